@@ -56,7 +56,8 @@ void Animator::Enter(int state) {
 }
 
 void Animator::Advance(float dt) {
-  if (!controller || current < 0) return;
+  if (!controller || controller->states.empty()) return;
+  if (current < 0) Enter(controller->entry);  // a controller given by code after creation
   const AnimatorController& c = *controller;
   int next = -1;
   for (const AnimatorTransition& t : c.transitions) {

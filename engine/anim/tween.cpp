@@ -20,6 +20,8 @@ struct detail::TweenState {
 
 namespace {
 
+constexpr double kDurationTolerance = 1e-6;
+
 // tweeny's durations are whole steps; the moves seek by fraction, so one step per duration suffices.
 template <class E>
 tweeny::tween<float, float, float> Make(Vec3 from, Vec3 to, E easing) {
@@ -106,7 +108,8 @@ void TweenSystem::AfterRoutines(float) {
     }
     double elapsed = now - t->start;
     if (t->duration > 0 && elapsed <= 0) continue;  // made in this frame
-    double fraction = t->duration > 0 ? std::min(1.0, elapsed / t->duration) : 1.0;
+    // Durations come as floats: 0.3f is a hair above 0.3, and three 0.1 s frames must still end it.
+    double fraction = t->duration > 0 && elapsed + kDurationTolerance < t->duration ? elapsed / t->duration : 1.0;
     t->progress = static_cast<float>(fraction);
     const auto& v = t->motion.seek(t->progress, true);
     object->transform.SetPosition({std::get<0>(v), std::get<1>(v), std::get<2>(v)});
