@@ -1,0 +1,70 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& w, std::string n) : world(&w), name(std::move(n)) {}
+
+SceneObject::~SceneObject() { life->alive = false; }
+
+void SceneObject::SetLayer(int newLayer) {
+  if (newLayer < 0 || newLayer > 31) {
+    Log::Error("layer " + std::to_string(newLayer) + " of '" + Path() + "' is outside 0-31");
+    return;
+  }
+  layer = newLayer;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf == active) return;
+  activeSelf = active;
+  if (inWorld) world->OnActiveChanged(*this);
+}
+
+int SceneObject::HierarchyOrder() const {
+  world->RefreshHierarchyOrder();
+  return hierarchyOrder;
+}
+
+std::string SceneObject::Path() const {
+  std::string path = name;
+  for (const Transform* t = transform.Parent(); t; t = t->Parent()) path = t->Object().Name() + "/" + path;
+  return path;
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component, std::uint32_t hookMask) {
+  Component& c = *component;
+  c.owner = this;
+  c.hooks = hookMask;
+  components.push_back(std::move(component));
+  if (inWorld) world->OnComponentAttached(*this, c);
+  return c;
+}
+
+Transform& Component::GetTransform() const { return owner->transform; }
+World& Component::GetWorld() const { return owner->GetWorld(); }
+
+void Component::SetEnabled(bool on) {
+  if (enabled == on) return;
+  enabled = on;
+  if (owner && owner->IsInWorld()) owner->GetWorld().OnComponentEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled && !destroyed && owner && owner->ActiveInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!owner || !owner->ActiveInHierarchy() || destroyed) {
+    Log::Warning("a timed sequence cannot start on the inactive object '" + (owner ? owner->Path() : "?") + "'");
+    return {};
+  }
+  return GetWorld().Routines().Start(std::move(routine), *this);
+}
+
+void Component::StopRoutine(RoutineHandle handle) { GetWorld().Routines().Stop(handle); }
+
+void Component::StopAllRoutines() { GetWorld().Routines().StopOwnedBy(*this); }
+
+}  // namespace engine

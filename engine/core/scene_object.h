@@ -1,0 +1,116 @@
+// A node of the scene graph: name, tag, layer, active flag, one transform and an ordered list of
+// components (the authored order is the dispatch order). The World owns every object; code keeps
+// Ref<SceneObject> handles.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class World;
+
+class SceneObject {
+ public:
+  SceneObject(World& world, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  Transform transform{*this};
+
+  const std::string& Name() const { return name; }
+  void SetName(std::string newName) { name = std::move(newName); }
+  const std::string& Tag() const { return tag; }
+  void SetTag(std::string newTag) { tag = std::move(newTag); }
+  int Layer() const { return layer; }
+  void SetLayer(int newLayer);
+
+  bool ActiveSelf() const { return activeSelf; }
+  bool ActiveInHierarchy() const { return activeInHierarchy; }
+  void SetActive(bool active);
+
+  bool IsPersistent() const { return persistent; }
+  bool IsInWorld() const { return inWorld; }
+  bool IsDestroyQueued() const { return destroyQueued; }
+  // Position in a depth-first walk of the whole hierarchy (ties of draw order are broken by it).
+  int HierarchyOrder() const;
+  World& GetWorld() const { return *world; }
+  const LifeTokenPtr& Life() const { return life; }
+  // "Room/Box/0": names from the top level down.
+  std::string Path() const;
+
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object first; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy && inWorld) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform.Children())
+      if (T* t = child->Object().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform; t; t = t->Parent())
+      if (T* c = t->Object().GetComponent<T>()) return c;
+    return nullptr;
+  }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    Attach(std::move(component), HookMaskOf<T>());
+    return ref;
+  }
+  // For the scene loader and other type-erased creators: the mask comes from the type registry.
+  Component& Attach(std::unique_ptr<Component> component, std::uint32_t hookMask);
+
+ private:
+  friend class World;
+  friend class Component;
+  World* world;
+  std::string name;
+  std::string tag;
+  int layer = 0;
+  bool activeSelf = true;
+  bool activeInHierarchy = false;  // true only once in the world
+  bool created = false;
+  bool inWorld = false;
+  bool persistent = false;
+  bool destroyQueued = false;
+  bool destroyed = false;
+  int hierarchyOrder = 0;
+  LifeTokenPtr life = std::make_shared<LifeToken>();
+  std::vector<std::unique_ptr<Component>> components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// The pose of a scene object and its place in the hierarchy. Positions are 3D (z is kept), rotation is
+// about z in degrees, scale is 3D. World values are computed from the parent chain on demand: the
+// hierarchies of a puzzle scene are shallow, and this keeps every write O(1).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& Object() const { return *owner; }
+
+  Vec3 LocalPosition() const { return localPosition; }
+  void SetLocalPosition(Vec3 p);
+  Vec3 Position() const;  // world
+  void SetPosition(Vec3 world);
+
+  // Degrees about z, read back in [0, 360).
+  float LocalRotation() const { return NormalizeDegrees(localRotation); }
+  void SetLocalRotation(float degrees);
+  float Rotation() const;
+  void SetRotation(float worldDegrees);
+
+  Vec3 LocalScale() const { return localScale; }
+  void SetLocalScale(Vec3 s);
+  Vec3 LossyScale() const;  // product of the chain's scales
+
+  Vec3 TransformPoint(Vec3 local) const;         // this object's local space to world
+  Vec3 InverseTransformPoint(Vec3 world) const;  // world to this object's local space
+
+  Transform* Parent() const { return parent; }
+  // Keeps the world pose by default; the object becomes the new parent's last child. Null is the top
+  // level of the scene.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int ChildCount() const { return static_cast<int>(children.size()); }
+  Transform* GetChild(int index) const;
+  Transform* LastChild() const { return children.empty() ? nullptr : children.back(); }
+  const std::vector<Transform*>& Children() const { return children; }
+  int SiblingIndex() const;
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+
+  // Bumped on every pose or hierarchy change of this object (not of its ancestors): physics uses it to
+  // tell when an object was moved through its transform.
+  std::uint32_t Version() const { return version; }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  Vec3 ApplyLocal(Vec3 p) const;
+  Vec3 InverseLocal(Vec3 p) const;
+  void Touch() { ++version; }
+
+  SceneObject* owner;
+  Transform* parent = nullptr;
+  std::vector<Transform*> children;
+  Vec3 localPosition;
+  float localRotation = 0;
+  Vec3 localScale = Vec3::One();
+  std::uint32_t version = 0;
+};
+
+}  // namespace engine
