@@ -22,6 +22,7 @@ struct OpenCase {
   std::string address;
   bool opens;
   const char* reason;  // part of the refusal log line
+  friend std::ostream& operator<<(std::ostream& out, const OpenCase& c) { return out << c.name; }
 };
 
 class OpenAddress : public testing::TestWithParam<OpenCase> {};
@@ -160,6 +161,7 @@ TEST(ScreenShape, SafeAreaIsTheWholeScreenUnlessSet) {
 struct RectText {
   const char* text;
   std::optional<PixelRect> rect;
+  friend std::ostream& operator<<(std::ostream& out, const RectText& r) { return out << '"' << r.text << '"'; }
 };
 
 class PixelRectText : public testing::TestWithParam<RectText> {};
