@@ -192,12 +192,17 @@ TEST(PlatformSettings, ReachabilityAndFrameRateAreSettings) {
   EXPECT_EQ(platform.TargetFrameRate(), 30);
 }
 
-TEST(PlatformSettings, MainIsTheInstalledPlatform) {
-  Platform platform;
-  Platform::SetMain(&platform);
-  EXPECT_EQ(&Platform::Main(), &platform);
-  Platform::SetMain(nullptr);
-  EXPECT_NE(&Platform::Main(), &platform);
+TEST(PlatformSettings, MainIsTheInstalledPlatformOrOneThatOpensNothing) {
+  {
+    Platform platform;
+    Platform::SetMain(&platform);
+    EXPECT_EQ(&Platform::Main(), &platform);
+  }
+  // The platform uninstalls itself when it goes; the fallback only logs what it would open.
+  LogCapture log;
+  EXPECT_TRUE(Platform::Main().OpenAddress("https://example.com/terms"));
+  EXPECT_TRUE(log.Contains("not opened"));
+  EXPECT_FALSE(Platform::Main().OpenAddress("javascript:x"));
 }
 
 }  // namespace
