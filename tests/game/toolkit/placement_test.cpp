@@ -143,7 +143,7 @@ TEST_F(WorldFixture, SetParentMovesBetweenItsThreeParents) {
 
 struct OrderCase {
   const char* name;
-  const char* last;  // the container's last child at the press, "" for none
+  const char* last;  // the container's last child at the press: "" for none, "self" for the object itself
   const char* mine;
   bool undone;
 };
@@ -159,8 +159,11 @@ TEST_P(CheckValidityTest, UndoesOutOfOrderDropsOnly) {
       {"type": "CheckValidity", "isActive": true, "parent": "Stack", "collider2D": "Stack"}]})"),
             "");
   Frames(1);
-  if (*c.last) world.CreateObject(c.last, &Get("Stack").transform);
   auto& o = Get(c.mine);
+  if (std::string(c.last) == "self")
+    o.transform.SetParent(&Get("Stack").transform);
+  else if (*c.last)
+    world.CreateObject(c.last, &Get("Stack").transform);
   engine::LogCapture quiet;
   auto* check = o.GetComponent<CheckValidity>();
   check->Down();
@@ -176,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckValidityTest,
                                          OrderCase{"FiveIntoEmpty", "", "5", true},
                                          OrderCase{"FiveOnSix", "6", "5", false},
                                          OrderCase{"FourOnSix", "6", "4", true},
-                                         OrderCase{"SelfOnTop", "4", "4", true},
+                                         OrderCase{"SelfOnTop", "self", "4", true},
                                          OrderCase{"UnnumberedTop", "Lid", "4", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
