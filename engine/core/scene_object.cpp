@@ -22,6 +22,11 @@ void SceneObject::SetActive(bool active) {
   if (inWorld) world->OnActiveChanged(*this);
 }
 
+int SceneObject::HierarchyOrder() const {
+  world->RefreshHierarchyOrder();
+  return hierarchyOrder;
+}
+
 std::string SceneObject::Path() const {
   std::string path = name;
   for (const Transform* t = transform.Parent(); t; t = t->Parent()) path = t->Object().Name() + "/" + path;

@@ -39,6 +39,8 @@ class SceneObject {
   bool IsPersistent() const { return persistent; }
   bool IsInWorld() const { return inWorld; }
   bool IsDestroyQueued() const { return destroyQueued; }
+  // Position in a depth-first walk of the whole hierarchy (ties of draw order are broken by it).
+  int HierarchyOrder() const;
   World& GetWorld() const { return *world; }
   const LifeTokenPtr& Life() const { return life; }
   // "Room/Box/0": names from the top level down.
@@ -101,6 +103,7 @@ class SceneObject {
   bool persistent = false;
   bool destroyQueued = false;
   bool destroyed = false;
+  int hierarchyOrder = 0;
   LifeTokenPtr life = std::make_shared<LifeToken>();
   std::vector<std::unique_ptr<Component>> components;
 };

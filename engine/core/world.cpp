@@ -50,6 +50,7 @@ SceneObject* World::Commit(StagedScene&& staged, Transform* parent) {
       roots.push_back(root);
     }
   }
+  hierarchyChanged = true;
   // Every object's active state is known before any hook runs, so a creation hook sees the whole scene.
   for (Transform* root : staged.roots) {
     bool parentActive = root->parent ? root->parent->Object().ActiveInHierarchy() : true;
@@ -164,6 +165,7 @@ void World::Reparent(Transform& child, Transform* newParent) {
     if (it != oldList.end()) oldList.erase(it);
   }
   child.parent = newParent;
+  hierarchyChanged = true;
   if (newParent)
     newParent->children.push_back(&child);
   else if (child.Object().inWorld)
@@ -216,6 +218,7 @@ void World::DestroyNow(SceneObject& object) {
   auto& list = top.parent ? top.parent->children : roots;
   list.erase(std::remove(list.begin(), list.end(), &top), list.end());
   top.parent = nullptr;
+  hierarchyChanged = true;
   hookListsDirty = true;
   objectsDirty = true;
 }
@@ -292,6 +295,19 @@ SceneObject* World::Find(std::string_view name) const {
     if (!any) any = &o;
   });
   return active ? active : any;
+}
+
+void World::RefreshHierarchyOrder() {
+  if (!hierarchyChanged) return;
+  hierarchyChanged = false;
+  int next = 0;
+  std::vector<Transform*> stack(roots.rbegin(), roots.rend());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->Object().hierarchyOrder = next++;
+    for (auto it = t->children.rbegin(); it != t->children.rend(); ++it) stack.push_back(*it);
+  }
 }
 
 void World::ForEachObject(const std::function<void(SceneObject&)>& fn) const {

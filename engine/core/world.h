@@ -68,6 +68,9 @@ class World {
   // Every object in the world, depth first in hierarchy order.
   void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
   int ObjectCount() const { return static_cast<int>(objects.size()); }
+  // Numbers every object in depth-first hierarchy order, when the hierarchy changed since last time.
+  void RefreshHierarchyOrder();
+  void MarkHierarchyChanged() { hierarchyChanged = true; }
 
   // --- scenes ---
   void SetSceneLoader(SceneLoaderFn loader) { sceneLoader = std::move(loader); }
@@ -87,6 +90,10 @@ class World {
   Random& GetRandom() { return random; }
   PointerInput& Input() { return input; }
   RoutineScheduler& Routines() { return routines; }
+
+  // Asks the application to end after this frame (headless runs without a time limit end here).
+  void RequestQuit() { quitRequested = true; }
+  bool IsQuitRequested() const { return quitRequested; }
 
   // Application pause: no frames run while paused (no hooks, the clock stands still).
   void SetApplicationPaused(bool paused);
@@ -134,6 +141,7 @@ class World {
   std::vector<Component*> componentDestroyQueue;
   bool hookListsDirty = false;
   bool objectsDirty = false;
+  bool hierarchyChanged = true;
 
   std::vector<std::unique_ptr<System>> systems;
   std::unordered_map<std::type_index, std::size_t> systemIndex;
@@ -148,6 +156,7 @@ class World {
   PointerInput input;
   RoutineScheduler routines;
   bool applicationPaused = false;
+  bool quitRequested = false;
 };
 
 }  // namespace engine

@@ -26,7 +26,8 @@ class AssetStore {
   template <class A>
   void RegisterLoader(Loader<A> loader) {
     loaders[typeid(A)] = [loader](const std::string& full, std::string& error) -> std::shared_ptr<void> {
-      return loader(full, error);
+      std::shared_ptr<const void> asset = loader(full, error);
+      return std::const_pointer_cast<void>(asset);
     };
   }
 

@@ -1,0 +1,119 @@
+#include "app/options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+bool ParseDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+bool ParseLong(const std::string& s, long& out) {
+  char* end = nullptr;
+  out = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && end && *end == '\0';
+}
+
+bool ParseRect(const std::string& s) {
+  double v[4];
+  std::size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::size_t comma = s.find(',', start);
+    if ((i < 3) != (comma != std::string::npos)) return false;
+    if (!ParseDouble(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v[i])) return false;
+    start = comma + 1;
+  }
+  return v[2] >= 0 && v[3] >= 0;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: putaway [--headless] [--scene NAME] [--seconds S | --frames N] [--fixed-dt DT]\n"
+         "               [--data-dir DIR] [--input-script FILE] [--dump-scene FILE] [--screenshot FILE]\n"
+         "               [--window WxH] [--safe-area X,Y,W,H] [--cutout X,Y,W,H] [--offline]\n"
+         "               [--remote-config FILE] [--seed N] [--assets DIR] [--help]\n"
+         "\n"
+         "Without --headless, opens a window and runs the boot scene until the window is closed.\n"
+         "--headless runs without window or audio device at a fixed step until --seconds or --frames are\n"
+         "over (default: until the scene quits), then writes --dump-scene and --screenshot.\n"
+         "See docs/command-line.md.\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--offline") {
+      o.offline = true;
+    } else if (arg == "--scene") {
+      if (!value(o.scene)) return false;
+      if (o.scene.empty()) return error = "--scene needs a name", false;
+    } else if (arg == "--seconds") {
+      double s;
+      if (!value(v)) return false;
+      if (!ParseDouble(v, s) || s < 0) return error = "--seconds needs a number of seconds >= 0, not '" + v + "'", false;
+      o.seconds = s;
+    } else if (arg == "--frames") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseLong(v, n) || n < 0) return error = "--frames needs a whole number >= 0, not '" + v + "'", false;
+      o.frames = n;
+    } else if (arg == "--fixed-dt") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1)
+        return error = "--fixed-dt needs a step in seconds, 0 < DT <= 1, not '" + v + "'", false;
+    } else if (arg == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (arg == "--input-script") {
+      if (!value(o.inputScript)) return false;
+    } else if (arg == "--dump-scene") {
+      if (!value(o.dumpScene)) return false;
+    } else if (arg == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (arg == "--remote-config") {
+      if (!value(o.remoteConfig)) return false;
+    } else if (arg == "--assets") {
+      if (!value(o.assetsDir)) return false;
+    } else if (arg == "--window") {
+      if (!value(v)) return false;
+      auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 16 ||
+          h < 16 || w > 8192 || h > 8192)
+        return error = "--window needs WIDTHxHEIGHT between 16 and 8192, not '" + v + "'", false;
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
+    } else if (arg == "--safe-area" || arg == "--cutout") {
+      if (!value(v)) return false;
+      if (!ParseRect(v)) return error = arg + " needs X,Y,W,H in pixels, not '" + v + "'", false;
+      (arg == "--safe-area" ? o.safeArea : o.cutout) = v;
+    } else if (arg == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || v[0] == '-') return error = "--seed needs a whole number, not '" + v + "'", false;
+    } else {
+      error = "unknown argument '" + arg + "' (see --help)";
+      return false;
+    }
+  }
+  if (o.seconds && o.frames) return error = "give --seconds or --frames, not both", false;
+  return true;
+}

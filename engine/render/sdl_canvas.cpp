@@ -1,0 +1,158 @@
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+#include "engine/render/render_target.h"
+#include "engine/render/sdl_detail.h"
+#include "engine/scene/assets.h"
+
+namespace engine {
+namespace {
+
+std::atomic<std::uint64_t> gNextSpriteId{1};
+
+// Steps of sqrt(2): a raster is at most 1.41 times the size it is drawn at.
+int RasterStep(float scale) {
+  float s = std::clamp(scale, 1.0f / 16, 16.0f);
+  return static_cast<int>(std::ceil(2.0f * std::log2(s) - 1e-4f));
+}
+float StepScale(int step) { return std::pow(2.0f, static_cast<float>(step) / 2.0f); }
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  std::string x(suffix);
+  return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
+}
+
+struct SpriteLoaderRegistrar {
+  SpriteLoaderRegistrar() {
+    AssetStore::Instance().RegisterLoader<const Sprite>(
+        [](const std::string& full, std::string& error) { return std::const_pointer_cast<const Sprite>(LoadSprite(full, error)); });
+  }
+} gSpriteLoaderRegistrar;
+
+}  // namespace
+
+Sprite::Impl::~Impl() {
+  for (auto& [step, surface] : rasters) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* Sprite::Impl::RasterFor(float scale, int& step) {
+  step = vector ? RasterStep(scale) : 0;
+  if (auto it = rasters.find(step); it != rasters.end()) return it->second;
+  SDL_Surface* surface = nullptr;
+  if (vector) {
+    float k = StepScale(step);
+    int w = std::max(1, static_cast<int>(std::lround(width * k)));
+    int h = std::max(1, static_cast<int>(std::lround(height * k)));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+  }
+  if (!surface) return nullptr;
+  rasters[step] = surface;
+  return surface;
+}
+
+Sprite::Sprite(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
+Sprite::~Sprite() = default;
+const std::string& Sprite::Path() const { return impl->path; }
+int Sprite::PixelWidth() const { return impl->width; }
+int Sprite::PixelHeight() const { return impl->height; }
+bool Sprite::IsVector() const { return impl->vector; }
+std::uint64_t Sprite::Id() const { return impl->id; }
+
+SpritePtr LoadSprite(const std::string& fullPath, std::string& error) {
+  auto impl = std::make_unique<Sprite::Impl>();
+  impl->path = fullPath;
+  impl->id = gNextSpriteId++;
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) {
+    error = "cannot open sprite '" + fullPath + "'";
+    return nullptr;
+  }
+  impl->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  impl->vector = EndsWith(fullPath, ".svg");
+  if (!impl->vector && !EndsWith(fullPath, ".png")) {
+    error = "sprite '" + fullPath + "' is neither .svg nor .png";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(impl->bytes.data(), static_cast<int>(impl->bytes.size()));
+  SDL_Surface* natural = impl->vector ? IMG_LoadSVG_RW(rw) : IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  if (!natural || natural->w <= 0 || natural->h <= 0) {
+    error = "sprite '" + fullPath + "' cannot be read (" + IMG_GetError() + ")";
+    if (natural) SDL_FreeSurface(natural);
+    return nullptr;
+  }
+  impl->width = natural->w;
+  impl->height = natural->h;
+  impl->rasters[0] = natural;
+  if (!impl->vector) impl->bytes.clear();
+  return std::make_shared<const Sprite>(std::move(impl));
+}
+
+Canvas::Impl::~Impl() { ForgetTextures(); }
+
+void Canvas::Impl::ForgetTextures() {
+  for (auto& [key, texture] : textures) SDL_DestroyTexture(texture);
+  textures.clear();
+}
+
+SDL_Texture* Canvas::Impl::TextureFor(const Sprite& sprite, float scale) {
+  int step = 0;
+  Sprite::Impl& s = sprite.GetImpl();
+  int wanted = s.vector ? RasterStep(scale) : 0;
+  std::uint64_t key = (s.id << 8) | static_cast<std::uint64_t>(wanted + 64);
+  if (auto it = textures.find(key); it != textures.end()) return it->second;
+  SDL_Surface* surface = s.RasterFor(scale, step);
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  textures[key] = texture;
+  return texture;
+}
+
+int Canvas::Width() const { return impl.width; }
+int Canvas::Height() const { return impl.height; }
+
+void Canvas::Clear(Color c) {
+  SDL_SetRenderDrawColor(impl.renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+  SDL_RenderClear(impl.renderer);
+}
+
+void Canvas::FillRect(const ScreenRect& r, Color c) {
+  SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(impl.renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+  SDL_FRect rect{r.x, r.y, r.w, r.h};
+  SDL_RenderFillRectF(impl.renderer, &rect);
+}
+
+void Canvas::OutlineRect(const ScreenRect& r, Color c, float t) {
+  FillRect({r.x, r.y, r.w, t}, c);
+  FillRect({r.x, r.y + r.h - t, r.w, t}, c);
+  FillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+  FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Canvas::DrawSprite(const Sprite& sprite, const ScreenRect& r, float degrees, Color tint, bool flipX,
+                        bool flipY) {
+  if (r.w <= 0 || r.h <= 0 || tint.a <= 0) return;
+  float scale = std::max(r.w / static_cast<float>(sprite.PixelWidth()), r.h / static_cast<float>(sprite.PixelHeight()));
+  SDL_Texture* texture = impl.TextureFor(sprite, scale);
+  if (!texture) return;
+  SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+  SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+  SDL_FRect dst{r.x, r.y, r.w, r.h};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // Screen y grows downwards, so a counter-clockwise world turn is clockwise on screen.
+  SDL_RenderCopyExF(impl.renderer, texture, nullptr, &dst, -degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/scene/scene_dump.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/type_registry.h"
+
+namespace engine {
+namespace {
+double Round(float v) {
+  double r = std::round(static_cast<double>(v) * 1e5) / 1e5;
+  return r == 0 ? 0.0 : r;  // no "-0"
+}
+nlohmann::json Vec(Vec3 v) { return nlohmann::json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+}  // namespace
+
+std::string DumpWorld(const World& world) {
+  nlohmann::json objects = nlohmann::json::array();
+  world.ForEachObject([&](SceneObject& o) {
+    nlohmann::json e;
+    e["path"] = o.Path();
+    e["name"] = o.Name();
+    e["parent"] = o.transform.Parent() ? nlohmann::json(o.transform.Parent()->Object().Path()) : nlohmann::json();
+    e["active"] = o.ActiveSelf();
+    e["activeInHierarchy"] = o.ActiveInHierarchy();
+    e["tag"] = o.Tag();
+    e["layer"] = o.Layer();
+    e["persistent"] = o.IsPersistent();
+    e["position"] = Vec(o.transform.Position());
+    e["localPosition"] = Vec(o.transform.LocalPosition());
+    e["rotation"] = Round(o.transform.Rotation());
+    e["localScale"] = Vec(o.transform.LocalScale());
+    if (auto* r = o.GetComponent<SpriteRenderer>()) e["sortingOrder"] = r->sortingOrder;
+    nlohmann::json types = nlohmann::json::array();
+    for (auto& c : o.Components()) types.push_back(TypeRegistry::Instance().NameOf(*c));
+    e["components"] = types;
+    objects.push_back(e);
+  });
+  nlohmann::json doc;
+  doc["scene"] = world.ActiveSceneName();
+  doc["frame"] = world.GetTime().frameCount;
+  doc["time"] = std::round(world.GetTime().time * 1e6) / 1e6;
+  doc["objects"] = objects;
+  return doc.dump(1) + "\n";
+}
+
+}  // namespace engine
