@@ -41,8 +41,12 @@ bool ConfigReader::Parse(const std::string& sourceName, std::string sourceText) 
   } catch (const Json::parse_error& e) {
     engine::TextPosition pos = engine::PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
     std::string reason = e.what();
-    // The library's message starts with its own error code; keep the part after it.
-    if (auto colon = reason.find("]: "); colon != std::string::npos) reason = reason.substr(colon + 3);
+    // The library's message repeats its own code and position before the reason; keep the reason.
+    if (auto at = reason.find("column "); at != std::string::npos) {
+      if (auto colon = reason.find(": ", at); colon != std::string::npos) reason = reason.substr(colon + 2);
+    } else if (auto code = reason.find("] "); code != std::string::npos) {
+      reason = reason.substr(code + 2);
+    }
     error = name + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + reason;
     return false;
   }
