@@ -131,7 +131,7 @@ AdOverlayLayout AdScreen::Layout() const {
     b.area = {(w - bw) * 0.5f, banner->position == BannerPosition::Top ? 0.0f : h - bh, bw, bh};
     b.size = banner->size;
     b.position = banner->position;
-    b.label = "AD: " + banner->advertiser;
+    b.label = banner->advertiser + " - " + std::to_string(static_cast<int>(dp.x)) + "X" + std::to_string(static_cast<int>(dp.y));
     out.banner = std::move(b);
   }
   return out;
