@@ -55,7 +55,7 @@ class Locator : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return Value(); }
   bool start_object(std::size_t) override {
     if (!Value()) return false;
-    stack.push_back({false, 0, {}});
+    stack.push_back({false, 0, {}, 0});
     return true;
   }
   bool key(string_t& k) override {
@@ -69,7 +69,7 @@ class Locator : public nlohmann::json_sax<nlohmann::json> {
   }
   bool start_array(std::size_t) override {
     if (!Value()) return false;
-    stack.push_back({true, 0, {}});
+    stack.push_back({true, 0, {}, 0});
     return true;
   }
   bool end_array() override {
@@ -81,8 +81,9 @@ class Locator : public nlohmann::json_sax<nlohmann::json> {
  private:
   struct Frame {
     bool array;
-    std::size_t index;
+    std::size_t index;  // of the element being read
     std::string key;
+    std::size_t next = 0;
   };
   std::string Current() const {
     std::string p;
@@ -92,8 +93,8 @@ class Locator : public nlohmann::json_sax<nlohmann::json> {
   // A value starts: it is the target when the pointer of its place matches.
   bool Value() {
     if (!stack.empty() && stack.back().array) {
+      stack.back().index = stack.back().next++;
       if (Current() == target) return Found();
-      ++stack.back().index;
     } else if (stack.empty() && target.empty()) {
       return Found();
     }

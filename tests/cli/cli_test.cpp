@@ -1,0 +1,98 @@
+// The binary itself, headless: arguments, exit codes, dump and screenshot.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Result {
+  int code;
+  std::string err;
+};
+
+// Runs putaway with `args`; stderr is captured, stdout discarded.
+Result RunPutaway(const std::string& args) {
+  std::string errFile = testing::TempDir() + "cli_stderr.txt";
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
+                    " >/dev/null 2>" + errFile;
+  int status = std::system(cmd.c_str());
+  std::ifstream in(errFile);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return {WEXITSTATUS(status), ss.str()};
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Tmp(const std::string& name) { return testing::TempDir() + name; }
+
+TEST(CommandLine, HelpPrintsUsageAndExitsZero) { EXPECT_EQ(RunPutaway("--help").code, 0); }
+
+struct BadArgs {
+  const char* args;
+  const char* message;
+};
+
+class BadArguments : public testing::TestWithParam<BadArgs> {};
+
+TEST_P(BadArguments, ExitTwoWithOneClearLine) {
+  Result r = RunPutaway(std::string("--headless ") + GetParam().args + " --data-dir " + Tmp("cli-data"));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
+                         testing::Values(BadArgs{"--scene no-such-scene", "no-such-scene"},
+                                         BadArgs{"--frames -3", "--frames"}, BadArgs{"--seconds abc", "--seconds"},
+                                         BadArgs{"--window 10", "--window"}, BadArgs{"--bogus", "--bogus"},
+                                         BadArgs{"--seconds 1 --frames 2", "not both"},
+                                         BadArgs{"--input-script /no/such/file", "input script"},
+                                         BadArgs{"--safe-area 1,2,3", "--safe-area"}));
+
+TEST(CommandLine, BrokenSceneFileExitsTwoWithItsPlace) {
+  std::string scene = Tmp("broken.json");
+  std::ofstream(scene) << "{\"objects\": [\n {\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}\n]}";
+  Result r = RunPutaway("--headless --frames 1 --scene " + scene + " --data-dir " + Tmp("cli-data"));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("broken.json:2:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unknown component type 'Nope'"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, HeadlessRunWritesDumpAndScreenshotOfTheScene) {
+  std::filesystem::remove(Tmp("d.json"));
+  std::filesystem::remove(Tmp("s.png"));
+  Result r = RunPutaway("--headless --scene Scenes/Entry --seconds 1 --dump-scene " + Tmp("d.json") + " --screenshot " +
+                 Tmp("s.png") + " --data-dir " + Tmp("cli-data"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string dump = Read(Tmp("d.json"));
+  EXPECT_NE(dump.find("\"frame\": 60"), std::string::npos);
+  EXPECT_NE(dump.find("\"path\": \"Room/Box\""), std::string::npos);
+  std::string png = Read(Tmp("s.png"));
+  ASSERT_GT(png.size(), 1000u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDump) {
+  std::string script = Tmp("drag.txt");
+  std::ofstream(script) << "# press, drag, release\n0.1 down 300 400\n0.2 move 600 300\n0.3 up 600 300\n"
+                           "0.4 background\n0.6 foreground\n";
+  std::string common = "--headless --scene Scenes/Entry --frames 50 --seed 7 --input-script " + script +
+                       " --data-dir " + Tmp("cli-data") + " --dump-scene ";
+  ASSERT_EQ(RunPutaway(common + Tmp("run1.json")).code, 0);
+  ASSERT_EQ(RunPutaway(common + Tmp("run2.json")).code, 0);
+  std::string a = Read(Tmp("run1.json")), b = Read(Tmp("run2.json"));
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
+#include "recorder.h"
+
+using engine::World;
+
+namespace {
+
+// Writes `json` to a temporary scene file and returns its path.
+std::string SceneFile(const std::string& name, const std::string& json) {
+  std::string path = testing::TempDir() + name + ".json";
+  std::ofstream(path) << json;
+  return path;
+}
+
+class LifecycleTest : public testing::Test {
+ protected:
+  void SetUp() override { Journal::Clear(); }
+  World world;
+  engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
+  void Load(const std::string& json) {
+    std::string path = SceneFile("lifecycle", json);
+    world.SetSceneLoader([this](World& w, const std::string& file, engine::StagedScene& out) {
+      return loader.BuildFile(w, file, out);
+    });
+    ASSERT_EQ(world.LoadSceneNow(path), "");
+  }
+};
+
+const char* kTwoObjects = R"({"objects": [
+  {"name": "A", "components": [{"type": "Recorder"}],
+   "children": [{"name": "A1", "components": [{"type": "Recorder"}]}]},
+  {"name": "B", "components": [{"type": "Recorder"}]},
+  {"name": "Hidden", "active": false, "components": [{"type": "Recorder"}]}
+]})";
+
+TEST_F(LifecycleTest, EveryCreationHookRunsBeforeAnyBeforeFirstFrameHook) {
+  Load(kTwoObjects);
+  world.Frame(1.0 / 60);
+  int lastCreate = -1, firstStart = 1 << 30;
+  for (size_t i = 0; i < Journal::Lines().size(); ++i) {
+    const std::string& l = Journal::Lines()[i];
+    if (l.rfind("create:", 0) == 0) lastCreate = static_cast<int>(i);
+    if (l.rfind("start:", 0) == 0) firstStart = std::min(firstStart, static_cast<int>(i));
+  }
+  EXPECT_LT(lastCreate, firstStart);
+  // File order, depth first.
+  EXPECT_LT(Journal::IndexOf("create:A"), Journal::IndexOf("create:A1"));
+  EXPECT_LT(Journal::IndexOf("create:A1"), Journal::IndexOf("create:B"));
+}
+
+TEST_F(LifecycleTest, FrameRunsHooksInTheContractOrder) {
+  Load(kTwoObjects);
+  Journal::Clear();
+  world.Frame(0.02);  // exactly one fixed step
+  std::vector<std::string> a;
+  for (auto& l : Journal::Lines())
+    if (l.size() > 2 && l.substr(l.size() - 2) == ":A") a.push_back(l);
+  EXPECT_EQ(a, (std::vector<std::string>{"start:A", "update:A", "late:A"}));
+  // Fixed-step hooks come before per-frame hooks once started.
+  Journal::Clear();
+  world.Frame(0.02);
+  a.clear();
+  for (auto& l : Journal::Lines())
+    if (l.size() > 2 && l.substr(l.size() - 2) == ":A") a.push_back(l);
+  EXPECT_EQ(a, (std::vector<std::string>{"fixed:A", "update:A", "late:A"}));
+}
+
+TEST_F(LifecycleTest, ObjectLoadedInactiveRunsNoHookUntilActivated) {
+  Load(kTwoObjects);
+  for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("create:Hidden"), 0);
+  EXPECT_EQ(Journal::Count("update:Hidden"), 0);
+  world.Find("Hidden")->SetActive(true);
+  EXPECT_EQ(Journal::Count("create:Hidden"), 1);
+  EXPECT_EQ(Journal::Count("enable:Hidden"), 1);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("start:Hidden"), 1);
+  EXPECT_EQ(Journal::Count("update:Hidden"), 1);
+  // Deactivating and activating again enables again but never creates twice.
+  world.Find("Hidden")->SetActive(false);
+  world.Find("Hidden")->SetActive(true);
+  EXPECT_EQ(Journal::Count("create:Hidden"), 1);
+  EXPECT_EQ(Journal::Count("disable:Hidden"), 1);
+  EXPECT_EQ(Journal::Count("enable:Hidden"), 2);
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoPerFrameCallAndStartsWhenEnabled) {
+  Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "enabled": false}]}]})");
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("create:A"), 1);
+  EXPECT_EQ(Journal::Count("start:A"), 0);
+  EXPECT_EQ(Journal::Count("update:A"), 0);
+  world.Find("A")->GetComponent<Recorder>()->SetEnabled(true);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("start:A"), 1);
+  EXPECT_EQ(Journal::Count("update:A"), 1);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesTurnFalse) {
+  Load(kTwoObjects);
+  world.Frame(1.0 / 60);
+  engine::SceneObject* a = world.Find("A");
+  engine::Ref<engine::SceneObject> ref(a);
+  engine::Ref<Recorder> child(world.Find("A1")->GetComponent<Recorder>());
+  world.Destroy(*a);
+  EXPECT_TRUE(ref.IsValid());  // still there until the frame ends
+  Journal::Clear();
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("update:A"), 1);  // ran in its last frame
+  EXPECT_FALSE(ref.IsValid());
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_FALSE(child);  // children go with their parent
+  EXPECT_EQ(Journal::Count("destroy:A1"), 1);
+  EXPECT_LT(Journal::IndexOf("disable:A"), Journal::IndexOf("destroy:A"));
+  EXPECT_EQ(world.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, ApplicationPauseNotifiesAndStopsFrames) {
+  Load(kTwoObjects);
+  world.Frame(1.0 / 60);
+  double clock = world.GetTime().time;
+  Journal::Clear();
+  world.SetApplicationPaused(true);
+  world.Frame(1.0 / 60);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("pause:A"), 1);
+  EXPECT_EQ(Journal::Count("update:A"), 0);
+  EXPECT_EQ(world.GetTime().time, clock);
+  world.SetApplicationPaused(false);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("resume:A"), 1);
+  EXPECT_EQ(Journal::Count("update:A"), 1);
+}
+
+TEST_F(LifecycleTest, SceneLoadHappensAtTheNextFrameAndKeepsPersistentObjects) {
+  std::string second = SceneFile("second", R"({"objects": [{"name": "C", "components": [{"type": "Recorder"}]}]})");
+  Load(R"({"objects": [{"name": "Keep", "persistent": true, "components": [{"type": "Recorder"}]},
+                       {"name": "Go", "components": [{"type": "Recorder"}]}]})");
+  world.Frame(1.0 / 60);
+  world.LoadScene(second);
+  EXPECT_NE(world.Find("Go"), nullptr);  // nothing changes inside the requesting frame
+  Journal::Clear();
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(world.Find("Go"), nullptr);
+  EXPECT_NE(world.Find("Keep"), nullptr);
+  EXPECT_NE(world.Find("C"), nullptr);
+  EXPECT_EQ(world.ActiveSceneName(), second);
+  EXPECT_LT(Journal::IndexOf("destroy:Go"), Journal::IndexOf("create:C"));
+  EXPECT_EQ(Journal::Count("create:Keep"), 0);
+  EXPECT_EQ(Journal::Count("update:Keep"), 1);
+}
+
+TEST_F(LifecycleTest, FailedSceneLoadKeepsTheOldSceneAndRunsNoHook) {
+  std::string bad = SceneFile("bad", R"({"objects": [{"name": "X", "components": [{"type": "Recorder"}, {"type": "Nope"}]}]})");
+  Load(kTwoObjects);
+  world.Frame(1.0 / 60);
+  std::string failure;
+  world.sceneLoadFailed.AddListener([&](const std::string& e) { failure = e; });
+  Journal::Clear();
+  engine::LogCapture quiet;
+  world.LoadScene(bad);
+  world.Frame(1.0 / 60);
+  EXPECT_NE(failure.find("unknown component type 'Nope'"), std::string::npos) << failure;
+  EXPECT_NE(world.Find("A"), nullptr);
+  EXPECT_EQ(Journal::Count("create:X"), 0);
+}
+
+TEST_F(LifecycleTest, FindByTagAndNameIncludePersistentObjects) {
+  Load(R"({"objects": [{"name": "Registry", "tag": "Services", "persistent": true},
+                       {"name": "Thing", "tag": "Data"}]})");
+  EXPECT_EQ(world.FindWithTag("Services")->Name(), "Registry");
+  EXPECT_EQ(world.Find("Thing")->Tag(), "Data");
+  EXPECT_EQ(world.FindWithTag("Params"), nullptr);
+}
+
+}  // namespace

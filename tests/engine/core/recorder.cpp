@@ -1,0 +1,3 @@
+#include "recorder.h"
+
+PUTAWAY_REGISTER_COMPONENT(Recorder)
