@@ -22,8 +22,12 @@ std::string Read(const std::string& path) {
   return all.str();
 }
 
+// Test cases run as separate processes side by side, so each one writes files of its own.
 std::string Write(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
+  std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : test)
+    if (c == '/') c = '_';
+  const std::string path = testing::TempDir() + "outside_" + test + "_" + name;
   std::ofstream(path) << text;
   return path;
 }
@@ -120,7 +124,7 @@ TEST(ServicesCreate, ABadConfigFileIsAnErrorNotACrash) {
   o.buildSettingsPath = Write("empty.json", "");
   std::string error;
   EXPECT_EQ(Services::Create(world, o, error), nullptr);
-  EXPECT_NE(error.find("empty.json:"), std::string::npos) << error;
+  EXPECT_NE(error.find("_empty.json:"), std::string::npos) << error;
   EXPECT_EQ(Services::Find(world), nullptr);
 
   o.buildSettingsPath = testing::TempDir() + "no-such-file.json";
