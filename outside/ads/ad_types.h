@@ -24,7 +24,7 @@ struct AdError {
 // The data of one ad impression, as the mediation SDK reports it.
 struct ImpressionData {
   std::string adNetwork;
-  std::string adUnit;        // "interstitial", "rewarded_video", "banner"
+  std::string adUnit;        // "interstitial", "rewarded", "banner"
   std::string instanceName;
   std::string placement;
   std::string country;

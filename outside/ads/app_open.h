@@ -20,26 +20,26 @@ const char* AppStateName(AppState state);  // "Foreground", "Background"
 enum class ScreenOrientation { Portrait, LandscapeLeft, LandscapeRight };
 
 // What an ad request or the request configuration may carry; the game sets nothing.
-struct AdRequest {
+struct AppOpenRequest {
   std::vector<std::string> keywords;
 };
-struct RequestConfiguration {
+struct AppOpenRequestSettings {
   bool childDirected = false;
   std::vector<std::string> testDeviceIds;
 };
 
 // Per adapter: whether it is ready, and a description.
-struct AdapterStatus {
+struct AdapterState {
   std::string name;
   bool ready = false;
   std::string description;
 };
-struct InitializationStatus {
-  std::vector<AdapterStatus> adapters;
+struct AppOpenInitStatus {
+  std::vector<AdapterState> adapters;
 };
 
 // What an app-open impression paid.
-struct AdValue {
+struct PaidValue {
   std::string currencyCode;
   double value = 0;
 };
@@ -51,7 +51,7 @@ class AppOpenAd {
   virtual void Show() = 0;
   virtual void Destroy() = 0;
 
-  engine::Event<const AdValue&> paid;
+  engine::Event<const PaidValue&> paid;
   engine::Event<> impressionRecorded;
   engine::Event<> clicked;
   engine::Event<> fullScreenOpened;
@@ -68,10 +68,10 @@ class AppOpenAds {
   // On iOS the SDK can pause the application while it is in the background; elsewhere it has no effect.
   virtual void SetPauseAppInBackgroundOnIos(bool on) = 0;
   virtual void SetEventsOnMainThread(bool on) = 0;
-  virtual void SetRequestConfiguration(const RequestConfiguration& configuration) = 0;
+  virtual void SetRequestConfiguration(const AppOpenRequestSettings& configuration) = 0;
   // The completion gets the adapters' status (null when the SDK could give none).
-  virtual void Initialize(std::function<void(const InitializationStatus*)> completion) = 0;
-  virtual void Load(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
+  virtual void Initialize(std::function<void(const AppOpenInitStatus*)> completion) = 0;
+  virtual void Load(const std::string& adUnitId, ScreenOrientation orientation, const AppOpenRequest& request,
                     AppOpenLoadCompletion completion) = 0;
 
   // The application came to the foreground or went to the background (not: an ad covered the game).
@@ -82,9 +82,9 @@ class NullAppOpenAds final : public AppOpenAds {
  public:
   void SetPauseAppInBackgroundOnIos(bool) override {}
   void SetEventsOnMainThread(bool) override {}
-  void SetRequestConfiguration(const RequestConfiguration&) override {}
-  void Initialize(std::function<void(const InitializationStatus*)>) override {}
-  void Load(const std::string&, ScreenOrientation, const AdRequest&, AppOpenLoadCompletion) override {}
+  void SetRequestConfiguration(const AppOpenRequestSettings&) override {}
+  void Initialize(std::function<void(const AppOpenInitStatus*)>) override {}
+  void Load(const std::string&, ScreenOrientation, const AppOpenRequest&, AppOpenLoadCompletion) override {}
 };
 
 }  // namespace outside

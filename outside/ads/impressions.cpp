@@ -25,7 +25,7 @@ ImpressionData ImpressionMaker::Make(int index, AdFormat format, const std::stri
   double ecpm = 0;
   switch (format) {
     case AdFormat::Interstitial: d.adUnit = "interstitial"; ecpm = n.interstitialEcpm; break;
-    case AdFormat::RewardedVideo: d.adUnit = "rewarded_video"; ecpm = n.rewardedVideoEcpm; break;
+    case AdFormat::RewardedVideo: d.adUnit = "rewarded"; ecpm = n.rewardedVideoEcpm; break;
     case AdFormat::Banner: d.adUnit = "banner"; ecpm = n.bannerEcpm; break;
   }
   const double spread = 1.0 + config.revenueSpread * (2.0 * random.Value() - 1.0);

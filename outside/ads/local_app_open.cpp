@@ -52,7 +52,7 @@ class LocalAppOpenAds::Ad final : public AppOpenAd, public std::enable_shared_fr
     shown = true;
     fullScreenOpened.Invoke();
     impressionRecorded.Invoke();
-    paid.Invoke(AdValue{"USD", value});
+    paid.Invoke(PaidValue{"USD", value});
   }
 
   LocalAppOpenAds& owner;
@@ -71,20 +71,20 @@ void LocalAppOpenAds::SetEventsOnMainThread(bool on) {
   if (!on) engine::Log::Info("app-open ads: events are raised on the main thread in any case");
 }
 
-void LocalAppOpenAds::Initialize(std::function<void(const InitializationStatus*)> completion) {
+void LocalAppOpenAds::Initialize(std::function<void(const AppOpenInitStatus*)> completion) {
   const double delay = initialised ? 0.0 : config.initLatencySeconds;
   initialising = true;
   queue.PostAfter(delay, [this, completion = std::move(completion)] {
     initialised = true;
     initialising = false;
-    InitializationStatus status;
+    AppOpenInitStatus status;
     status.adapters.push_back({"app-open network", network.IsReachable(),
                                network.IsReachable() ? "ready" : "no internet connection; ads will not fill"});
     if (completion) completion(&status);
   });
 }
 
-void LocalAppOpenAds::Load(const std::string& adUnitId, ScreenOrientation, const AdRequest&,
+void LocalAppOpenAds::Load(const std::string& adUnitId, ScreenOrientation, const AppOpenRequest&,
                            AppOpenLoadCompletion completion) {
   ++loads;
   auto fail = [this, &completion](AdError error, double delay) {

@@ -24,9 +24,9 @@ class LocalAppOpenAds final : public AppOpenAds {
 
   void SetPauseAppInBackgroundOnIos(bool on) override { pauseOnIos = on; }
   void SetEventsOnMainThread(bool on) override;
-  void SetRequestConfiguration(const RequestConfiguration& c) override { requestConfiguration = c; }
-  void Initialize(std::function<void(const InitializationStatus*)> completion) override;
-  void Load(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
+  void SetRequestConfiguration(const AppOpenRequestSettings& c) override { requestConfiguration = c; }
+  void Initialize(std::function<void(const AppOpenInitStatus*)> completion) override;
+  void Load(const std::string& adUnitId, ScreenOrientation orientation, const AppOpenRequest& request,
             AppOpenLoadCompletion completion) override;
 
   // From the engine's application-pause notification (OutsideSystem).
@@ -46,7 +46,7 @@ class LocalAppOpenAds final : public AppOpenAds {
   bool pauseOnIos = false;
   bool initialised = false;
   bool initialising = false;
-  RequestConfiguration requestConfiguration;
+  AppOpenRequestSettings requestConfiguration;
   int loads = 0;
 };
 

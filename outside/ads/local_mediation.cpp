@@ -140,7 +140,7 @@ void LocalAdMediation::FinishInterstitialLoad(std::uint64_t generation) {
 }
 
 void LocalAdMediation::ShowInterstitial(const std::string& placement) {
-  queue.Post([this, name = OrDefault(placement, "DefaultInterstitial")] { PresentInterstitial(name); });
+  queue.Post([this, name = OrDefault(placement, "default")] { PresentInterstitial(name); });
 }
 
 void LocalAdMediation::PresentInterstitial(const std::string& placement) {
@@ -206,7 +206,7 @@ void LocalAdMediation::SetRewardedAvailable(bool available) {
 }
 
 void LocalAdMediation::ShowRewardedVideo(const std::string& placement) {
-  queue.Post([this, name = OrDefault(placement, "DefaultRewardedVideo")] { PresentRewarded(name); });
+  queue.Post([this, name = OrDefault(placement, "default")] { PresentRewarded(name); });
 }
 
 void LocalAdMediation::PresentRewarded(const std::string& placement) {
@@ -302,7 +302,7 @@ void LocalAdMediation::PutBannerOnScreen() {
                        OpenAdvertiserPage();
                      }};
   screen.ShowBanner(std::move(shown));
-  events.impressionDataReady.Invoke(impressions.Make(banner->network, AdFormat::Banner, "DefaultBanner", consent));
+  events.impressionDataReady.Invoke(impressions.Make(banner->network, AdFormat::Banner, "default", consent));
 }
 
 void LocalAdMediation::Advance(double realDt) {

@@ -18,19 +18,19 @@ struct AnalyticsParameter {
   static AnalyticsParameter Integer(std::string name, std::int64_t value) { return {std::move(name), value}; }
 };
 
-enum class DependencyStatus { Available, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus { Available, Missing, Unusable };
 
 class Analytics {
  public:
   virtual ~Analytics() = default;
   // Checks, and fixes where it can, what the service needs on the device; answers later.
-  virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> continuation) = 0;
+  virtual void CheckDependencies(std::function<void(DependencyStatus)> continuation) = 0;
   virtual void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;
 };
 
 class NullAnalytics final : public Analytics {
  public:
-  void CheckAndFixDependencies(std::function<void(DependencyStatus)>) override {}
+  void CheckDependencies(std::function<void(DependencyStatus)>) override {}
   void LogEvent(const std::string&, const std::vector<AnalyticsParameter>&) override {}
 };
 

@@ -7,9 +7,9 @@ namespace outside {
 LocalAnalytics::LocalAnalytics(MainThreadQueue& queue, std::string path, UtcNowFn utcNow, double checkSeconds)
     : queue(queue), file(std::move(path)), utcNow(std::move(utcNow)), checkSeconds(checkSeconds) {}
 
-void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus)> continuation) {
+void LocalAnalytics::CheckDependencies(std::function<void(DependencyStatus)> continuation) {
   queue.PostAfter(checkSeconds, [this, continuation = std::move(continuation)] {
-    const DependencyStatus status = file.Open() ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
+    const DependencyStatus status = file.Open() ? DependencyStatus::Available : DependencyStatus::Missing;
     if (continuation) continuation(status);
   });
 }

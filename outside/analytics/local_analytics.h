@@ -16,7 +16,7 @@ class LocalAnalytics final : public Analytics {
  public:
   LocalAnalytics(MainThreadQueue& queue, std::string path, UtcNowFn utcNow, double checkSeconds);
 
-  void CheckAndFixDependencies(std::function<void(DependencyStatus)> continuation) override;
+  void CheckDependencies(std::function<void(DependencyStatus)> continuation) override;
   void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
 
   const std::string& Path() const { return file.Path(); }

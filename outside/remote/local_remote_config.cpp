@@ -87,7 +87,7 @@ void LocalRemoteConfig::Fail(const std::string& reason) {
   engine::Log::Warning("remote configuration: fetch failed: " + reason);
   info.lastFetchStatus = LastFetchStatus::Failure;
   info.failureReason = reason;
-  Finish(TaskResult{TaskResult::Outcome::Faulted, reason});
+  Finish(TaskResult{TaskResult::Outcome::Failed, reason});
 }
 
 void LocalRemoteConfig::Finish(const TaskResult& result) {

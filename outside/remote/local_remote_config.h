@@ -25,7 +25,7 @@ class LocalRemoteConfig final : public RemoteConfig {
   void SetDefaults(const std::vector<std::pair<std::string, RemoteDefault>>& defaults,
                    std::function<void(const TaskResult&)> done) override;
   void Fetch(std::chrono::seconds cacheExpiration, std::function<void(const TaskResult&)> done) override;
-  FetchInfo Info() const override { return info; }
+  LastFetch Info() const override { return info; }
   void Activate(std::function<void(const TaskResult&, bool activated)> done) override;
   RemoteValue GetValue(const std::string& key) const override;
 
@@ -49,7 +49,7 @@ class LocalRemoteConfig final : public RemoteConfig {
   Values defaults, fetched, active;
   bool activationPending = false;  // fetched values not yet made active
   std::optional<UtcTimePoint> fetchTime;
-  FetchInfo info;
+  LastFetch info;
   std::vector<std::function<void(const TaskResult&)>> waiting;  // continuations of the fetch in flight
   int serverReads = 0;
 };

@@ -19,23 +19,23 @@ namespace outside {
 
 // How an asynchronous operation ended.
 struct TaskResult {
-  enum class Outcome { Completed, Faulted, Cancelled } outcome = Outcome::Completed;
-  std::string error;  // why it faulted
+  enum class Outcome { Completed, Failed, Cancelled } outcome = Outcome::Completed;
+  std::string error;  // why it failed
 
-  bool IsCompletedSuccessfully() const { return outcome == Outcome::Completed; }
-  bool IsFaulted() const { return outcome == Outcome::Faulted; }
-  bool IsCanceled() const { return outcome == Outcome::Cancelled; }
+  bool Succeeded() const { return outcome == Outcome::Completed; }
+  bool Failed() const { return outcome == Outcome::Failed; }
+  bool Cancelled() const { return outcome == Outcome::Cancelled; }
 };
 
 enum class LastFetchStatus { NoFetchYet, Success, Failure, Pending };
 
-struct FetchInfo {
+struct LastFetch {
   LastFetchStatus lastFetchStatus = LastFetchStatus::NoFetchYet;
   std::optional<UtcTimePoint> fetchTime;  // when the values in use were last taken from the server
   std::string failureReason;
 };
 
-enum class ValueSource { Static, Default, Remote };
+enum class ValueSource { None, Default, Remote };
 
 // A key's value as the service holds it: text, read in other forms on demand. A read that cannot be
 // converted gives no value (the caller decides what to keep).
@@ -44,18 +44,18 @@ class RemoteValue {
   RemoteValue() = default;
   RemoteValue(std::string text, ValueSource source) : text(std::move(text)), source(source) {}
 
-  const std::string& StringValue() const { return text; }
+  const std::string& AsText() const { return text; }
   ValueSource Source() const { return source; }
   // Decimal integers with an optional sign, blanks around allowed; a key without any value reads 0.
-  std::optional<std::int64_t> LongValue() const;
+  std::optional<std::int64_t> AsInt64() const;
   // "1", "true", "t", "yes", "y", "on" and "0", "false", "f", "no", "n", "off", any case; a key without
   // any value reads false.
-  std::optional<bool> BooleanValue() const;
-  std::optional<double> DoubleValue() const;
+  std::optional<bool> AsBool() const;
+  std::optional<double> AsDouble() const;
 
  private:
   std::string text;
-  ValueSource source = ValueSource::Static;
+  ValueSource source = ValueSource::None;
 };
 
 using RemoteDefault = std::variant<bool, std::int64_t, double, std::string>;
@@ -67,7 +67,7 @@ class RemoteConfig {
                            std::function<void(const TaskResult&)> done) = 0;
   // Values fetched less than `cacheExpiration` ago are taken from the cache, without the network.
   virtual void Fetch(std::chrono::seconds cacheExpiration, std::function<void(const TaskResult&)> done) = 0;
-  virtual FetchInfo Info() const = 0;
+  virtual LastFetch Info() const = 0;
   // Copies the fetched values to the active ones; `activated` is false when there was nothing new.
   virtual void Activate(std::function<void(const TaskResult&, bool activated)> done) = 0;
   virtual RemoteValue GetValue(const std::string& key) const = 0;
@@ -79,7 +79,7 @@ class NullRemoteConfig final : public RemoteConfig {
   void SetDefaults(const std::vector<std::pair<std::string, RemoteDefault>>&,
                    std::function<void(const TaskResult&)>) override {}
   void Fetch(std::chrono::seconds, std::function<void(const TaskResult&)>) override {}
-  FetchInfo Info() const override { return {}; }
+  LastFetch Info() const override { return {}; }
   void Activate(std::function<void(const TaskResult&, bool)>) override {}
   RemoteValue GetValue(const std::string&) const override { return {}; }
 };

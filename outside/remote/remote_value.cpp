@@ -22,8 +22,8 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-std::optional<std::int64_t> RemoteValue::LongValue() const {
-  if (source == ValueSource::Static) return 0;
+std::optional<std::int64_t> RemoteValue::AsInt64() const {
+  if (source == ValueSource::None) return 0;
   std::string t = Trimmed(text);
   if (!t.empty() && t[0] == '+') t.erase(0, 1);
   std::int64_t value = 0;
@@ -33,8 +33,8 @@ std::optional<std::int64_t> RemoteValue::LongValue() const {
   return value;
 }
 
-std::optional<bool> RemoteValue::BooleanValue() const {
-  if (source == ValueSource::Static) return false;
+std::optional<bool> RemoteValue::AsBool() const {
+  if (source == ValueSource::None) return false;
   const std::string t = Lower(Trimmed(text));
   for (const char* yes : {"1", "true", "t", "yes", "y", "on"})
     if (t == yes) return true;
@@ -43,8 +43,8 @@ std::optional<bool> RemoteValue::BooleanValue() const {
   return std::nullopt;
 }
 
-std::optional<double> RemoteValue::DoubleValue() const {
-  if (source == ValueSource::Static) return 0.0;
+std::optional<double> RemoteValue::AsDouble() const {
+  if (source == ValueSource::None) return 0.0;
   const std::string t = Trimmed(text);
   if (t.empty()) return std::nullopt;
   char* end = nullptr;

@@ -19,7 +19,7 @@ class AppOpenTest : public ServicesTest {
   }
   void Initialise(AppOpenAds& ads) {
     bool done = false;
-    ads.Initialize([&](const InitializationStatus* status) {
+    ads.Initialize([&](const AppOpenInitStatus* status) {
       done = true;
       ASSERT_NE(status, nullptr);
       EXPECT_FALSE(status->adapters.empty());
@@ -31,7 +31,7 @@ class AppOpenTest : public ServicesTest {
   // Loads `tier`; on an error tries the next tier at once, up to tier 3.
   void LoadFromTier(int tier) {
     const std::string unit = services->Build().AppOpenAdUnit(tier);
-    services->AppOpen().Load(unit, ScreenOrientation::LandscapeLeft, AdRequest{},
+    services->AppOpen().Load(unit, ScreenOrientation::LandscapeLeft, AppOpenRequest{},
                              [this, tier, unit](std::shared_ptr<AppOpenAd> ad, const AdError* error) {
                                if (error) {
                                  walk.push_back(unit + " failed: " + error->message);
@@ -78,8 +78,8 @@ TEST_F(AppOpenTest, ShownAdCoversTheGameAndReportsOpenedImpressionPaidAndClosed)
   Initialise(s.AppOpen());
   std::shared_ptr<AppOpenAd> ad = LoadOne();
   std::vector<std::string> events;
-  AdValue paid;
-  ad->paid.AddListener([&](const AdValue& v) {
+  PaidValue paid;
+  ad->paid.AddListener([&](const PaidValue& v) {
     events.push_back("paid");
     paid = v;
   });

@@ -249,7 +249,7 @@ TEST_P(RewardedTest, TheRewardComesOnlyForAVideoWatchedToTheEnd) {
   Frame();
   EXPECT_EQ(journal->TakeLines(),
             (std::vector<std::string>{"pause", "rewardedOpened", "rewardedUnavailable", "impression"}));
-  EXPECT_EQ(journal->impressions.back().adUnit, "rewarded_video");
+  EXPECT_EQ(journal->impressions.back().adUnit, "rewarded");
   EXPECT_EQ(journal->impressions.back().placement, "OpenHint");
   EXPECT_EQ(services->Screen().Layout().fullScreen->countdown, "REWARD IN 5");
   if (c.closeAtSeconds >= 0) {

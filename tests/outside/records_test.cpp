@@ -48,7 +48,7 @@ TEST_F(RecordsTest, AnalyticsLinesKeepParameterOrderAndTypes) {
 TEST_F(RecordsTest, AnalyticsDependencyCheckAnswersLaterOnTheMainThread) {
   Services& s = Make();
   std::optional<DependencyStatus> answer;
-  s.GetAnalytics().CheckAndFixDependencies([&](DependencyStatus st) { answer = st; });
+  s.GetAnalytics().CheckDependencies([&](DependencyStatus st) { answer = st; });
   EXPECT_FALSE(answer);
   Frame();
   EXPECT_FALSE(answer);  // the check takes a moment
@@ -61,9 +61,9 @@ TEST_F(RecordsTest, AnalyticsWithoutAWritableFileIsUnavailableAndDropsEvents) {
   o.dataDir = (dataDir / "missing" / "deeper").string();
   Services& s = Make(o);
   std::optional<DependencyStatus> answer;
-  s.GetAnalytics().CheckAndFixDependencies([&](DependencyStatus st) { answer = st; });
+  s.GetAnalytics().CheckDependencies([&](DependencyStatus st) { answer = st; });
   Run(0.4);
-  EXPECT_EQ(answer, DependencyStatus::UnavailableMissing);
+  EXPECT_EQ(answer, DependencyStatus::Missing);
   s.GetAnalytics().LogEvent("level_start", {});
   EXPECT_EQ(log.Count("cannot write records"), 1);  // said once, not per event
 }

@@ -28,7 +28,7 @@ class RemoteConfigTest : public ServicesTest {
     EXPECT_FALSE(fetched);
     Run(1.0);
     EXPECT_TRUE(fetched);
-    if (fetched && fetched->IsCompletedSuccessfully()) {
+    if (fetched && fetched->Succeeded()) {
       bool activated = false;
       remote.Activate([&](const TaskResult&, bool a) { activated = true; (void)a; });
       Frame();
@@ -51,7 +51,7 @@ TEST_F(RemoteConfigTest, FetchedValuesBecomeActiveOnlyByActivation) {
   Services& s = Make(WithServer(R"({"show_app_open_ad": true, "limited_time_ads": 45})"));
   RemoteConfig& r = s.Remote();
   SetGameDefaults(r);
-  EXPECT_EQ(r.GetValue("limited_time_ads").LongValue(), 70);
+  EXPECT_EQ(r.GetValue("limited_time_ads").AsInt64(), 70);
   EXPECT_EQ(r.GetValue("limited_time_ads").Source(), ValueSource::Default);
   EXPECT_EQ(r.Info().lastFetchStatus, LastFetchStatus::NoFetchYet);
 
@@ -59,18 +59,18 @@ TEST_F(RemoteConfigTest, FetchedValuesBecomeActiveOnlyByActivation) {
   r.Fetch(12h, [&](const TaskResult& t) { fetched = t; });
   EXPECT_EQ(r.Info().lastFetchStatus, LastFetchStatus::Pending);
   Run(1.0);
-  ASSERT_TRUE(fetched && fetched->IsCompletedSuccessfully());
+  ASSERT_TRUE(fetched && fetched->Succeeded());
   EXPECT_EQ(r.Info().lastFetchStatus, LastFetchStatus::Success);
   EXPECT_EQ(r.Info().fetchTime, now);
-  EXPECT_EQ(r.GetValue("limited_time_ads").LongValue(), 70);  // not active yet
+  EXPECT_EQ(r.GetValue("limited_time_ads").AsInt64(), 70);  // not active yet
 
   std::optional<bool> activated;
   r.Activate([&](const TaskResult&, bool a) { activated = a; });
   Frame();
   EXPECT_EQ(activated, true);
-  EXPECT_EQ(r.GetValue("limited_time_ads").LongValue(), 45);
+  EXPECT_EQ(r.GetValue("limited_time_ads").AsInt64(), 45);
   EXPECT_EQ(r.GetValue("limited_time_ads").Source(), ValueSource::Remote);
-  EXPECT_EQ(r.GetValue("show_app_open_ad").BooleanValue(), true);
+  EXPECT_EQ(r.GetValue("show_app_open_ad").AsBool(), true);
   r.Activate([&](const TaskResult&, bool a) { activated = a; });
   Frame();
   EXPECT_EQ(activated, false);  // nothing new to activate
@@ -79,19 +79,19 @@ TEST_F(RemoteConfigTest, FetchedValuesBecomeActiveOnlyByActivation) {
 TEST_F(RemoteConfigTest, FetchWithinTheCacheExpirationDoesNotReadTheServer) {
   Services& s = Make(WithServer(R"({"limited_time_ads": 45})"));
   auto& r = static_cast<LocalRemoteConfig&>(s.Remote());
-  ASSERT_TRUE(FetchAndActivate(r).IsCompletedSuccessfully());
+  ASSERT_TRUE(FetchAndActivate(r).Succeeded());
   EXPECT_EQ(r.ServerReads(), 1);
 
   WriteServer(R"({"limited_time_ads": 30})");
   now += 11h + 59min;
-  ASSERT_TRUE(FetchAndActivate(r).IsCompletedSuccessfully());
+  ASSERT_TRUE(FetchAndActivate(r).Succeeded());
   EXPECT_EQ(r.ServerReads(), 1);
-  EXPECT_EQ(r.GetValue("limited_time_ads").LongValue(), 45);
+  EXPECT_EQ(r.GetValue("limited_time_ads").AsInt64(), 45);
 
   now += 1min;  // twelve hours after the fetch
-  ASSERT_TRUE(FetchAndActivate(r).IsCompletedSuccessfully());
+  ASSERT_TRUE(FetchAndActivate(r).Succeeded());
   EXPECT_EQ(r.ServerReads(), 2);
-  EXPECT_EQ(r.GetValue("limited_time_ads").LongValue(), 30);
+  EXPECT_EQ(r.GetValue("limited_time_ads").AsInt64(), 30);
 }
 
 TEST_F(RemoteConfigTest, TheCacheAndTheActiveValuesOutliveTheRun) {
@@ -107,8 +107,8 @@ TEST_F(RemoteConfigTest, TheCacheAndTheActiveValuesOutliveTheRun) {
   now += 1h;
   Services& s = Make(o);
   auto& r = static_cast<LocalRemoteConfig&>(s.Remote());
-  EXPECT_EQ(r.GetValue("limited_time_ads").LongValue(), 45);
-  EXPECT_TRUE(FetchAndActivate(r).IsCompletedSuccessfully());
+  EXPECT_EQ(r.GetValue("limited_time_ads").AsInt64(), 45);
+  EXPECT_TRUE(FetchAndActivate(r).Succeeded());
   EXPECT_EQ(r.ServerReads(), 0);
 }
 
@@ -129,10 +129,10 @@ TEST_P(RemoteFailureTest, AFetchThatCannotReachTheServerFailsAndKeepsTheDefaults
   Services& s = Make(o);
   SetGameDefaults(s.Remote());
   const TaskResult result = FetchAndActivate(s.Remote());
-  EXPECT_TRUE(result.IsFaulted());
+  EXPECT_TRUE(result.Failed());
   EXPECT_EQ(s.Remote().Info().lastFetchStatus, LastFetchStatus::Failure);
   EXPECT_NE(s.Remote().Info().failureReason.find(c.reason), std::string::npos) << s.Remote().Info().failureReason;
-  EXPECT_EQ(s.Remote().GetValue("limited_time_ads").LongValue(), 70);
+  EXPECT_EQ(s.Remote().GetValue("limited_time_ads").AsInt64(), 70);
   EXPECT_TRUE(log.Contains("remote configuration: fetch failed"));
 }
 
@@ -148,8 +148,8 @@ TEST_F(RemoteConfigTest, DamagedCacheCostsOnlyAFetch) {
   std::ofstream(dataDir / "remote_config.json") << "{ not json";
   Services& s = Make(WithServer(R"({"limited_time_ads": 45})"));
   EXPECT_TRUE(log.Contains("ignoring the cache"));
-  EXPECT_TRUE(FetchAndActivate(s.Remote()).IsCompletedSuccessfully());
-  EXPECT_EQ(s.Remote().GetValue("limited_time_ads").LongValue(), 45);
+  EXPECT_TRUE(FetchAndActivate(s.Remote()).Succeeded());
+  EXPECT_EQ(s.Remote().GetValue("limited_time_ads").AsInt64(), 45);
 }
 
 struct Conversion {
@@ -162,8 +162,8 @@ class RemoteValueTest : public testing::TestWithParam<Conversion> {};
 
 TEST_P(RemoteValueTest, ReadsConvertAsTheServiceDoes) {
   const RemoteValue v(GetParam().text, ValueSource::Remote);
-  EXPECT_EQ(v.LongValue(), GetParam().asLong) << GetParam().text;
-  EXPECT_EQ(v.BooleanValue(), GetParam().asBool) << GetParam().text;
+  EXPECT_EQ(v.AsInt64(), GetParam().asLong) << GetParam().text;
+  EXPECT_EQ(v.AsBool(), GetParam().asBool) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,9 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RemoteValue, AKeyWithoutAnyValueReadsZeroAndFalse) {
   const RemoteValue none;
-  EXPECT_EQ(none.Source(), ValueSource::Static);
-  EXPECT_EQ(none.LongValue(), 0);
-  EXPECT_EQ(none.BooleanValue(), false);
+  EXPECT_EQ(none.Source(), ValueSource::None);
+  EXPECT_EQ(none.AsInt64(), 0);
+  EXPECT_EQ(none.AsBool(), false);
 }
 
 }  // namespace
