@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
 #include "engine/input/window_events.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/render_system.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_loader.h"
+#include "outside/services.h"
 
 namespace {
 
@@ -98,6 +100,15 @@ struct Session {
     world->GetRandom().Seed(o.seed);
     world->applicationPause.AddListener([this](bool paused) { prefs->OnApplicationPause(paused); });
     loader->Attach(*world);
+
+    outside::Options services;
+    services.assetsDir = assets;
+    services.dataDir = dataDir;
+    services.remoteConfigPath = o.remoteConfig;
+    services.offline = o.offline;
+    services.seed = o.seed;
+    services.utcNow = [] { return engine::Clock::UtcNow(); };
+    if (!outside::Services::Create(*world, services, error)) return error;
     return {};
   }
 };
@@ -147,6 +158,7 @@ int RunHeadless(const Options& o) {
     bool last = frames >= 0 && frame == frames - 1;
     render.SetTarget(last ? target.get() : nullptr);
     world.Frame(o.fixedDt);
+    if (last && world.IsApplicationPaused()) render.Draw();  // the still game under an ad
     session.Tick();
     if (!loadError.empty()) return Fail(loadError);
     if (world.IsQuitRequested()) break;

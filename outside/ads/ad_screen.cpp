@@ -44,7 +44,7 @@ std::optional<AdError> AdScreen::Present(FullScreenAd next) {
                     (ad->placement.empty() ? "" : " (placement " + ad->placement + ")"));
   pausedWorld = true;
   raisingPause = true;
-  world.SetApplicationPaused(true);
+  world.SetApplicationPaused(true, engine::World::PauseSource::Overlay);
   raisingPause = false;
   return std::nullopt;
 }
@@ -88,9 +88,9 @@ void AdScreen::Close(bool finished) {
   engine::Log::Info(std::string("ads: ") + FullScreenKindName(closing.kind) +
                     (finished ? " finished" : " closed by the player"));
   // The game comes back before it hears that the ad closed, as it does on a phone.
-  if (pausedWorld && world.IsApplicationPaused()) {
+  if (pausedWorld) {
     raisingPause = true;
-    world.SetApplicationPaused(false);
+    world.SetApplicationPaused(false, engine::World::PauseSource::Overlay);
     raisingPause = false;
   }
   pausedWorld = false;
