@@ -86,7 +86,8 @@ struct PairNode {
   ColliderNode* a = nullptr;  // lower id
   ColliderNode* b = nullptr;
   bool touching = false;  // qualifies and the shapes overlap (overlaps) / Box2D touches (contacts)
-  bool reported = false;  // a begin went out, so an end is owed
+  bool reportedA = false;  // a begin went out to that side, so an end is owed to it
+  bool reportedB = false;
   bool dead = false;
   std::uint32_t stamp = 0;
 };
@@ -99,6 +100,7 @@ struct Report {
   PairNode* pair = nullptr;  // begin and stay: checked again at delivery
   ColliderNode* a = nullptr;  // end
   ColliderNode* b = nullptr;
+  bool toA = true, toB = true;  // end: the sides that heard the begin
   std::uint64_t key = 0;
   bool done = false;
 };
