@@ -186,30 +186,34 @@ void Impl::RemoveContactsOf(ColliderNode& c) {
 
 // ---------------------------------------------------------------- delivery
 
+// Ends go out from a list of their own; begins and stays straight from the sorted touching lists,
+// which no hook can resize (pairs that die meanwhile are only marked).
 void Impl::DeliverStep() {
-  std::vector<Report> reports;
-  std::stable_sort(pendingEnds.begin(), pendingEnds.end(), [](const Report& x, const Report& y) {
+  std::vector<Report> ends;
+  ends.swap(pendingEnds);
+  std::stable_sort(ends.begin(), ends.end(), [](const Report& x, const Report& y) {
     return x.contact != y.contact ? !x.contact : x.key < y.key;
   });
-  auto ends = [&](bool contact) {
-    for (const Report& r : pendingEnds)
-      if (r.contact == contact && !r.done) reports.push_back(r);
-  };
+  auto firstContact = std::find_if(ends.begin(), ends.end(), [](const Report& r) { return r.contact; });
+  std::vector<Report> contactEnds(firstContact, ends.end());
+  ends.erase(firstContact, ends.end());
   auto touchingPairs = [&](const std::vector<PairNode*>& list, bool contact) {
-    for (PairNode* p : list) {
-      if (p->dead || !p->touching) continue;
-      Report r{p->reportedA || p->reportedB ? Phase::Stay : Phase::Begin, contact};
-      r.pair = p;
-      r.key = p->key;
-      reports.push_back(r);
+    ++delivering;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      PairNode* p = list[i];
+      if (!p->dead && p->touching) SendPair(*p, p->reportedA || p->reportedB ? Phase::Stay : Phase::Begin, contact);
     }
+    --delivering;
   };
-  ends(false);
+  // Both end lists count as owed until delivered, for a collider destroyed meanwhile (FlushEndsOf).
+  activeDeliveries.push_back(&ends);
+  activeDeliveries.push_back(&contactEnds);
+  if (!ends.empty()) Deliver(ends);
   touchingPairs(overlapsTouching, false);
-  ends(true);
+  if (!contactEnds.empty()) Deliver(contactEnds);
   touchingPairs(contactsTouching, true);
-  pendingEnds.clear();
-  if (!reports.empty()) Deliver(reports);
+  activeDeliveries.pop_back();
+  activeDeliveries.pop_back();
 }
 
 void Impl::Deliver(std::vector<Report>& reports) {
@@ -240,8 +244,11 @@ void Impl::FlushEndsOf(ColliderNode& c) {
 }
 
 bool Impl::Live(const ColliderNode& c) const {
-  if (!c.collider || !c.inWorld || !c.collider->IsActiveAndEnabled() || c.collider->IsTrigger() != c.trigger)
-    return false;
+  if (!c.collider || !c.inWorld) return false;
+  // Whatever can take a collider out (disabling, deactivating, a trigger or body change) marks its
+  // object dirty, so a clean object needs no further look.
+  if (!c.body->dirty) return true;
+  if (!c.collider->IsActiveAndEnabled() || c.collider->IsTrigger() != c.trigger) return false;
   const Rigidbody2D* rb = c.body->rigidbody;
   return (rb && rb->IsActiveAndEnabled()) == c.body->hasRigidbody;
 }
@@ -273,24 +280,24 @@ void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact
 }  // namespace
 
 void Impl::Send(Report& r) {
-  if (r.phase == Phase::End) {
-    if (r.toA && r.a->collider && r.b->collider) Dispatch(*r.a, *r.b, r.phase, r.contact);
-    if (r.toB && r.a->collider && r.b->collider) Dispatch(*r.b, *r.a, r.phase, r.contact);
-    return;
-  }
-  PairNode& p = *r.pair;
+  if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);
+  if (r.toA && r.a->collider && r.b->collider) Dispatch(*r.a, *r.b, r.phase, r.contact);
+  if (r.toB && r.a->collider && r.b->collider) Dispatch(*r.b, *r.a, r.phase, r.contact);
+}
+
+void Impl::SendPair(PairNode& p, Phase phase, bool contact) {
   if (p.dead || !p.touching || !Live(*p.a) || !Live(*p.b)) return;
   // Both sides hear the same report, even when the first side's hooks switch something off: the
   // second side then gets its end at the next step like the first. Only a collider destroyed by the
   // first side's hooks (a scene reload) stops the second side's report, and then its end too.
-  if (r.phase == Phase::Begin) p.reportedA = true;
-  Dispatch(*p.a, *p.b, r.phase, r.contact);
+  if (phase == Phase::Begin) p.reportedA = true;
+  Dispatch(*p.a, *p.b, phase, contact);
   if (!p.a->collider || !p.b->collider) return;
-  if (r.phase == Phase::Begin) {
+  if (phase == Phase::Begin) {
     if (p.dead) return;  // ended by the first side's hooks before this side heard of it
     p.reportedB = true;
   }
-  Dispatch(*p.b, *p.a, r.phase, r.contact);
+  Dispatch(*p.b, *p.a, phase, contact);
 }
 
 }  // namespace engine::physics_detail

@@ -97,7 +97,7 @@ enum class Phase { Begin, Stay, End };
 struct Report {
   Phase phase;
   bool contact;
-  PairNode* pair = nullptr;  // begin and stay: checked again at delivery
+  PairNode* pair = nullptr;  // begin and stay (not used for the step's own: those go from the pair lists)
   ColliderNode* a = nullptr;  // end
   ColliderNode* b = nullptr;
   bool toA = true, toB = true;  // end: the sides that heard the begin
@@ -188,6 +188,7 @@ struct Impl {
   void FlushEndsOf(ColliderNode& c);
   bool Live(const ColliderNode& c) const;
   void Send(Report& r);
+  void SendPair(PairNode& p, Phase phase, bool contact);
 
   // --- queries (queries.cpp) ---
   std::vector<ColliderNode*> Query(Vec2 center, float radius, std::uint32_t mask, bool firstOnly);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -92,7 +93,8 @@ class PhysicsTest : public testing::Test {
   int Count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
   // Builds a scene from JSON text into the world; returns the loader's error.
   std::string LoadScene(const std::string& json) {
-    std::string path = testing::TempDir() + "physics_scene.json";
+    // ctest runs tests as parallel processes: each writes its own file.
+    std::string path = testing::TempDir() + "physics_scene_" + std::to_string(getpid()) + ".json";
     std::ofstream(path, std::ios::binary) << json;
     engine::SceneLoader loader(PUTAWAY_DEFAULT_ASSETS);
     engine::StagedScene staged;
