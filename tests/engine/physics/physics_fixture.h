@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_loader.h"
+#include "support/process_temp.h"
 
 using engine::BodyConstraints;
 using engine::BodyType2D;
@@ -93,8 +93,7 @@ class PhysicsTest : public testing::Test {
   int Count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
   // Builds a scene from JSON text into the world; returns the loader's error.
   std::string LoadScene(const std::string& json) {
-    // ctest runs tests as parallel processes: each writes its own file.
-    std::string path = testing::TempDir() + "physics_scene_" + std::to_string(getpid()) + ".json";
+    std::string path = test_support::ProcessTempDir() + "physics_scene.json";
     std::ofstream(path, std::ios::binary) << json;
     engine::SceneLoader loader(PUTAWAY_DEFAULT_ASSETS);
     engine::StagedScene staged;
