@@ -1,0 +1,303 @@
+// Overlap pairs, contact pairs and the delivery of their reports.
+//
+// A pair owes an end only to a side that a begin actually went out to, so the hooks of one
+// component always see begin, stays, end in that order, whatever happens in between: a begin skipped
+// because a collider was switched off earlier in the same delivery is simply never followed by an end.
+// Reports name their pair and are checked again when their turn comes, so a hook that disables,
+// deactivates or moves things never gets a stale report afterwards.
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_impl.h"
+
+namespace engine::physics_detail {
+
+namespace {
+bool ByKey(const PairNode* x, const PairNode* y) { return x->key < y->key; }
+
+// Keeps `touching` sorted: drops the pairs that ended or died, merges in the ones that began.
+void Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty) {
+  if (dirty) {
+    std::erase_if(touching, [](PairNode* p) { return p->dead || !p->touching; });
+    dirty = false;
+  }
+  if (begun.empty()) return;
+  std::sort(begun.begin(), begun.end(), ByKey);
+  auto middle = static_cast<std::ptrdiff_t>(touching.size());
+  touching.insert(touching.end(), begun.begin(), begun.end());
+  std::inplace_merge(touching.begin(), touching.begin() + middle, touching.end(), ByKey);
+  begun.clear();
+}
+
+void DropFrom(std::vector<PairNode*>& list, PairNode* p) {
+  auto it = std::find(list.begin(), list.end(), p);
+  if (it == list.end()) return;
+  *it = list.back();
+  list.pop_back();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- overlap pairs
+
+void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
+  auto* a = static_cast<ColliderNode*>(proxyUserDataA);
+  auto* b = static_cast<ColliderNode*>(proxyUserDataB);
+  if (a->body == b->body) return;  // colliders of one object never report each other
+  if (a->id > b->id) std::swap(a, b);
+  std::uint64_t key = PairKey(*a, *b);
+  auto [it, inserted] = overlapPairs.try_emplace(key);
+  if (!inserted) return;
+  it->second = std::make_unique<PairNode>();
+  PairNode& p = *it->second;
+  p.key = key;
+  p.a = a;
+  p.b = b;
+  a->pairs.push_back(&p);
+  b->pairs.push_back(&p);
+  freshPairs.push_back(&p);
+}
+
+void Impl::UpdateOverlaps() {
+  ++stamp;
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty);  // removals made between steps
+  phase.UpdatePairs(this);
+  // Only pairs of colliders that moved or changed can have changed.
+  std::vector<PairNode*> work;
+  for (ColliderNode* c : touched) {
+    c->touched = false;
+    if (!c->collider || !c->inWorld) continue;
+    for (PairNode* p : c->pairs)
+      if (p->stamp != stamp) p->stamp = stamp, work.push_back(p);
+  }
+  for (PairNode* p : freshPairs)
+    if (p->stamp != stamp) p->stamp = stamp, work.push_back(p);
+  touched.clear();
+  freshPairs.clear();
+  for (PairNode* p : work) Evaluate(*p);
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty);
+}
+
+void Impl::Evaluate(PairNode& p) {
+  if (p.dead) return;
+  if (!phase.TestOverlap(p.a->proxy, p.b->proxy)) {
+    RemovePair(p);
+    return;
+  }
+  bool qualifies = (p.a->trigger || p.b->trigger) && (p.a->body->hasRigidbody || p.b->body->hasRigidbody);
+  bool now = qualifies && b2TestOverlap(p.a->Exact(), 0, p.b->Exact(), 0, p.a->xf, p.b->xf);
+  if (now == p.touching) return;
+  p.touching = now;
+  if (now) {
+    begunOverlaps.push_back(&p);
+  } else {
+    QueueEnd(p, false);
+    overlapsDirty = true;
+  }
+}
+
+void Impl::RemovePair(PairNode& p) {
+  if (p.touching) {
+    QueueEnd(p, false);
+    overlapsDirty = true;
+  }
+  p.touching = false;
+  p.dead = true;
+  DropFrom(p.a->pairs, &p);
+  DropFrom(p.b->pairs, &p);
+  DropFrom(begunOverlaps, &p);
+  auto it = overlapPairs.find(p.key);
+  deadPairs.push_back(std::move(it->second));
+  overlapPairs.erase(it);
+}
+
+void Impl::QueueEnd(PairNode& p, bool contact) {
+  if (!p.reportedA && !p.reportedB) return;
+  Report r{Phase::End, contact};
+  r.a = p.a;
+  r.b = p.b;
+  r.toA = p.reportedA;
+  r.toB = p.reportedB;
+  p.reportedA = p.reportedB = false;
+  r.key = p.key;
+  pendingEnds.push_back(r);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void Impl::UpdateContacts() {
+  for (b2Contact* k = sim.GetContactList(); k; k = k->GetNext()) {
+    if (!k->IsTouching()) continue;
+    auto* a = reinterpret_cast<ColliderNode*>(k->GetFixtureA()->GetUserData().pointer);
+    auto* b = reinterpret_cast<ColliderNode*>(k->GetFixtureB()->GetUserData().pointer);
+    if (a->id > b->id) std::swap(a, b);
+    std::uint64_t key = PairKey(*a, *b);
+    auto [it, inserted] = contactPairs.try_emplace(key);
+    if (inserted) {
+      it->second = std::make_unique<PairNode>();
+      PairNode& p = *it->second;
+      p.key = key;
+      p.a = a;
+      p.b = b;
+      p.touching = true;
+      ++a->contactCount;
+      ++b->contactCount;
+      begunContacts.push_back(&p);
+    }
+    it->second->stamp = stamp;
+  }
+  for (auto it = contactPairs.begin(); it != contactPairs.end();) {
+    PairNode& p = *it->second;
+    if (p.stamp == stamp) {
+      ++it;
+      continue;
+    }
+    QueueEnd(p, true);
+    p.touching = false;
+    p.dead = true;
+    --p.a->contactCount;
+    --p.b->contactCount;
+    contactsDirty = true;
+    DropFrom(begunContacts, &p);
+    deadPairs.push_back(std::move(it->second));
+    it = contactPairs.erase(it);
+  }
+  Refresh(contactsTouching, begunContacts, contactsDirty);
+}
+
+void Impl::RemoveContactsOf(ColliderNode& c) {
+  if (c.contactCount == 0) return;
+  for (auto it = contactPairs.begin(); it != contactPairs.end();) {
+    PairNode& p = *it->second;
+    if (p.a != &c && p.b != &c) {
+      ++it;
+      continue;
+    }
+    QueueEnd(p, true);
+    p.touching = false;
+    p.dead = true;
+    --p.a->contactCount;
+    --p.b->contactCount;
+    contactsDirty = true;
+    DropFrom(begunContacts, &p);
+    deadPairs.push_back(std::move(it->second));
+    it = contactPairs.erase(it);
+  }
+}
+
+// ---------------------------------------------------------------- delivery
+
+// Ends go out from a list of their own; begins and stays straight from the sorted touching lists,
+// which no hook can resize (pairs that die meanwhile are only marked).
+void Impl::DeliverStep() {
+  std::vector<Report> ends;
+  ends.swap(pendingEnds);
+  std::stable_sort(ends.begin(), ends.end(), [](const Report& x, const Report& y) {
+    return x.contact != y.contact ? !x.contact : x.key < y.key;
+  });
+  auto firstContact = std::find_if(ends.begin(), ends.end(), [](const Report& r) { return r.contact; });
+  std::vector<Report> contactEnds(firstContact, ends.end());
+  ends.erase(firstContact, ends.end());
+  auto touchingPairs = [&](const std::vector<PairNode*>& list, bool contact) {
+    ++delivering;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      PairNode* p = list[i];
+      if (!p->dead && p->touching) SendPair(*p, p->reportedA || p->reportedB ? Phase::Stay : Phase::Begin, contact);
+    }
+    --delivering;
+  };
+  // Both end lists count as owed until delivered, for a collider destroyed meanwhile (FlushEndsOf).
+  activeDeliveries.push_back(&ends);
+  activeDeliveries.push_back(&contactEnds);
+  if (!ends.empty()) Deliver(ends);
+  touchingPairs(overlapsTouching, false);
+  if (!contactEnds.empty()) Deliver(contactEnds);
+  touchingPairs(contactsTouching, true);
+  activeDeliveries.pop_back();
+  activeDeliveries.pop_back();
+}
+
+void Impl::Deliver(std::vector<Report>& reports) {
+  ++delivering;
+  activeDeliveries.push_back(&reports);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    if (reports[i].done) continue;
+    reports[i].done = true;
+    Send(reports[i]);
+  }
+  activeDeliveries.pop_back();
+  --delivering;
+}
+
+// Ends still owed for a collider that is going away, delivered before it goes.
+void Impl::FlushEndsOf(ColliderNode& c) {
+  std::vector<Report> mine;
+  auto take = [&](std::vector<Report>& list) {
+    for (Report& r : list)
+      if (!r.done && r.phase == Phase::End && (r.a == &c || r.b == &c)) {
+        mine.push_back(r);
+        r.done = true;
+      }
+  };
+  take(pendingEnds);
+  for (std::vector<Report>* list : activeDeliveries) take(*list);
+  if (!mine.empty()) Deliver(mine);
+}
+
+bool Impl::Live(const ColliderNode& c) const {
+  if (!c.collider || !c.inWorld) return false;
+  // Whatever can take a collider out (disabling, deactivating, a trigger or body change) marks its
+  // object dirty, so a clean object needs no further look.
+  if (!c.body->dirty) return true;
+  if (!c.collider->IsActiveAndEnabled() || c.collider->IsTrigger() != c.trigger) return false;
+  const Rigidbody2D* rb = c.body->rigidbody;
+  return (rb && rb->IsActiveAndEnabled()) == c.body->hasRigidbody;
+}
+
+namespace {
+// Calls the hooks of every component of `self`'s object that overrides them. Components added by a
+// hook wait for the next report; `other` is checked before each call since a hook may reload the scene.
+void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
+  SceneObject& object = self.collider->Object();
+  const auto& components = object.Components();
+  const std::uint32_t mask = contact ? hook::Contact : hook::Overlap;
+  const std::size_t n = components.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!other.collider || !self.collider || i >= components.size()) return;
+    Component& c = *components[i];
+    if (!(c.HookMask() & mask) || !c.IsCreated() || c.IsDestroyed()) continue;
+    Collider2D& o = *other.collider;
+    if (contact) {
+      if (phase == Phase::Begin) c.OnContactBegin(o);
+      else if (phase == Phase::Stay) c.OnContactStay(o);
+      else c.OnContactEnd(o);
+    } else {
+      if (phase == Phase::Begin) c.OnOverlapBegin(o);
+      else if (phase == Phase::Stay) c.OnOverlapStay(o);
+      else c.OnOverlapEnd(o);
+    }
+  }
+}
+}  // namespace
+
+void Impl::Send(Report& r) {
+  if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);
+  if (r.toA && r.a->collider && r.b->collider) Dispatch(*r.a, *r.b, r.phase, r.contact);
+  if (r.toB && r.a->collider && r.b->collider) Dispatch(*r.b, *r.a, r.phase, r.contact);
+}
+
+void Impl::SendPair(PairNode& p, Phase phase, bool contact) {
+  if (p.dead || !p.touching || !Live(*p.a) || !Live(*p.b)) return;
+  // Both sides hear the same report, even when the first side's hooks switch something off: the
+  // second side then gets its end at the next step like the first. Only a collider destroyed by the
+  // first side's hooks (a scene reload) stops the second side's report, and then its end too.
+  if (phase == Phase::Begin) p.reportedA = true;
+  Dispatch(*p.a, *p.b, phase, contact);
+  if (!p.a->collider || !p.b->collider) return;
+  if (phase == Phase::Begin) {
+    if (p.dead) return;  // ended by the first side's hooks before this side heard of it
+    p.reportedB = true;
+  }
+  Dispatch(*p.b, *p.a, phase, contact);
+}
+
+}  // namespace engine::physics_detail
