@@ -58,4 +58,9 @@ bool SdlOpenAddress(const std::string& address) {
   return true;
 }
 
+bool LogOnlyOpenAddress(const std::string& address) {
+  Log::Info("open address: " + address + " (not opened: no desktop opener in this run)");
+  return true;
+}
+
 }  // namespace engine

@@ -20,5 +20,8 @@ using AddressOpener = std::function<bool(const std::string& address)>;
 
 // The desktop's (and phone's) opener through SDL_OpenURL.
 bool SdlOpenAddress(const std::string& address);
+// For headless runs and a platform nobody installed: writes the checked address to the log and
+// starts nothing (a test run must never launch a browser). Counts as handed over.
+bool LogOnlyOpenAddress(const std::string& address);
 
 }  // namespace engine

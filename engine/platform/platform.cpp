@@ -52,8 +52,8 @@ std::optional<PixelRect> ParsePixelRect(std::string_view text, std::string& erro
 std::filesystem::path DefaultDataDirectory() {
   char* path = SDL_GetPrefPath("putaway", "putaway");
   if (!path) {
-    Log::Warning(std::string("no per-user preference path (") + SDL_GetError() + "); using ./data");
-    return std::filesystem::current_path() / "data";
+    Log::Warning(std::string("no per-user preference path (") + SDL_GetError() + ")");
+    return {};
   }
   std::filesystem::path result(path);
   SDL_free(path);
@@ -72,6 +72,8 @@ Platform::~Platform() {
 
 Platform& Platform::Main() {
   static Platform fallback;
+  static const bool fallbackReady = (fallback.SetAddressOpener(LogOnlyOpenAddress), true);
+  (void)fallbackReady;
   return installedPlatform ? *installedPlatform : fallback;
 }
 

@@ -28,8 +28,8 @@ struct PixelRect {
 // line gives a safe area or a cutout. Nullopt with `error` set otherwise.
 std::optional<PixelRect> ParsePixelRect(std::string_view text, std::string& error);
 
-// SDL's per-user preference directory for the game, or the current directory's "data" when SDL
-// cannot give one.
+// SDL's per-user preference directory for the game (created when missing); empty when SDL cannot
+// give one, in which case stores made with it keep their values for the run only.
 std::filesystem::path DefaultDataDirectory();
 
 class Platform {
@@ -74,8 +74,8 @@ class Platform {
   int TargetFrameRate() const { return targetFrameRate; }
   void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
 
-  // The run's platform for the game's services; a default one (no data directory) when none is
-  // installed.
+  // The run's platform for the game's services. When none is installed: a default one with no data
+  // directory whose opener only logs.
   static Platform& Main();
   static void SetMain(Platform* platform);
 

@@ -13,6 +13,10 @@ PreferenceStore::PreferenceStore() = default;
 
 PreferenceStore::PreferenceStore(std::filesystem::path dataDirectory, FileIo& fileIo)
     : io(&fileIo), directory(std::move(dataDirectory)) {
+  if (directory.empty()) {
+    Log::Warning("preference store: no data directory; values are kept for this run only");
+    return;
+  }
   livePath = directory / kFileName;
   backupPath = livePath;
   backupPath += kBackupSuffix;

@@ -31,7 +31,8 @@ class PreferenceStore {
 
   // A memory-only store: values live for the run and a flush reports that nothing can be written.
   PreferenceStore();
-  // Loads the store kept in `dataDirectory` (created when missing).
+  // Loads the store kept in `dataDirectory` (created when missing). An empty path makes a
+  // memory-only store, with a warning.
   explicit PreferenceStore(std::filesystem::path dataDirectory, FileIo& io = DefaultFileIo());
   // Flushes pending changes.
   ~PreferenceStore();

@@ -22,6 +22,7 @@ struct OpenCase {
   std::string address;
   bool opens;
   const char* reason;  // part of the refusal log line
+  friend std::ostream& operator<<(std::ostream& out, const OpenCase& c) { return out << c.name; }
 };
 
 class OpenAddress : public testing::TestWithParam<OpenCase> {};
@@ -160,6 +161,7 @@ TEST(ScreenShape, SafeAreaIsTheWholeScreenUnlessSet) {
 struct RectText {
   const char* text;
   std::optional<PixelRect> rect;
+  friend std::ostream& operator<<(std::ostream& out, const RectText& r) { return out << '"' << r.text << '"'; }
 };
 
 class PixelRectText : public testing::TestWithParam<RectText> {};
@@ -190,12 +192,17 @@ TEST(PlatformSettings, ReachabilityAndFrameRateAreSettings) {
   EXPECT_EQ(platform.TargetFrameRate(), 30);
 }
 
-TEST(PlatformSettings, MainIsTheInstalledPlatform) {
-  Platform platform;
-  Platform::SetMain(&platform);
-  EXPECT_EQ(&Platform::Main(), &platform);
-  Platform::SetMain(nullptr);
-  EXPECT_NE(&Platform::Main(), &platform);
+TEST(PlatformSettings, MainIsTheInstalledPlatformOrOneThatOpensNothing) {
+  {
+    Platform platform;
+    Platform::SetMain(&platform);
+    EXPECT_EQ(&Platform::Main(), &platform);
+  }
+  // The platform uninstalls itself when it goes; the fallback only logs what it would open.
+  LogCapture log;
+  EXPECT_TRUE(Platform::Main().OpenAddress("https://example.com/terms"));
+  EXPECT_TRUE(log.Contains("not opened"));
+  EXPECT_FALSE(Platform::Main().OpenAddress("javascript:x"));
 }
 
 }  // namespace

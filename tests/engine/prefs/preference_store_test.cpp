@@ -114,6 +114,7 @@ TEST(PreferenceStore, MemoryOnlyStoreSaysItWroteNothing) {
 struct Damage {
   const char* name;
   std::string (*apply)(std::string good);
+  friend std::ostream& operator<<(std::ostream& out, const Damage& d) { return out << d.name; }
 };
 
 std::string Flip(std::string bytes, size_t at) {
@@ -245,6 +246,7 @@ class FaultyIo : public FileIo {
 struct FlushFault {
   const char* name;
   FaultyIo::Fault fault;
+  friend std::ostream& operator<<(std::ostream& out, const FlushFault& f) { return out << f.name; }
 };
 
 class FailedFlush : public testing::TestWithParam<FlushFault> {};
