@@ -136,7 +136,7 @@ int RunHeadless(const Options& o) {
 
 int RunWindow(const Options& o) {
   if (std::string e = engine::InitVideo(); !e.empty()) {
-    std::fprintf(stderr, "putaway: no display (%s); running the headless demo instead\n", e.c_str());
+    std::fprintf(stderr, "putaway: %s; running the headless demo instead\n", e.c_str());
     Options demo = o;
     demo.headless = true;
     if (!demo.seconds && !demo.frames) demo.seconds = 10;

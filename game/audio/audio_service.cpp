@@ -27,7 +27,7 @@ AudioService::~AudioService() { life->alive = false; }
 
 void AudioService::PlaySoundGame(SoundGame sound) {
   if (!soundOn || !(soundVolume > 0)) return;
-  const std::string name = ToString(sound);
+  const std::string name(SoundGameName(sound));
   engine::AudioSource* source = Audio::FindSource(soundAudioSources, name);
   if (!source) {
     // Bad configuration must not stop the game at the first press; it is said once per sound.

@@ -1,8 +1,11 @@
 // The game's sound effects. Each enumerator's name is the name its sound is configured under, and
-// the name scene files use where an object, a group or an animation chooses its sound.
+// the name scene files use where an object, a group or an animation chooses its sound. A sound
+// handler is a callback that plays one of them; levels hand theirs to object groups and animation
+// controllers.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -29,7 +32,9 @@ enum class SoundGame {
   temGroupEffect = 14,
 };
 
-inline constexpr std::array<std::pair<const char*, SoundGame>, 15> kSoundGameNames{{
+inline constexpr int kSoundGameCount = 15;
+
+inline constexpr std::array<std::pair<const char*, SoundGame>, kSoundGameCount> kSoundGameNames{{
     {"button", SoundGame::button},
     {"correct", SoundGame::correct},
     {"win", SoundGame::win},
@@ -47,20 +52,18 @@ inline constexpr std::array<std::pair<const char*, SoundGame>, 15> kSoundGameNam
     {"temGroupEffect", SoundGame::temGroupEffect},
 }};
 
-// The enumerator's name; "" for a value outside the enumeration.
-constexpr const char* ToString(SoundGame sound) {
-  for (const auto& [name, value] : kSoundGameNames)
-    if (value == sound) return name;
-  return "";
-}
-
-inline std::optional<SoundGame> SoundGameFromName(std::string_view name) {
-  for (const auto& [text, value] : kSoundGameNames)
-    if (name == text) return value;
-  return std::nullopt;
-}
+// The enumerator's text ("correct"), or "" for a value outside the list.
+std::string_view SoundGameName(SoundGame sound);
+std::optional<SoundGame> SoundGameFromName(std::string_view name);
 
 }  // namespace Services
+
+// The toolkit and the levels name the effects without the services' namespace.
+using Services::SoundGame;
+using Services::SoundGameName;
+using Services::kSoundGameCount;
+
+using SoundHandler = std::function<void(SoundGame)>;
 
 template <>
 struct engine::EnumNames<Services::SoundGame> {

@@ -5,6 +5,7 @@
 #include "audio_fixture.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
+#include "tests/support/temp_dir.h"
 
 namespace audio_test {
 namespace {
@@ -101,6 +102,7 @@ TEST_F(MusicTest, PlayerOutlivingTheServiceIsSafe) {
   StartAsBootDoes(1.0f);
   service.reset();
   EXPECT_FALSE(music->audioService.IsValid());
+  engine::LogCapture log;
   world.Destroy(*musicObject);  // unsubscribing from a service that is gone
   Frames(1);
 }
@@ -160,11 +162,12 @@ TEST_F(SoundsTest, FadeOfZeroTimeStopsAtOnce) {
 // --- scene files ---
 
 struct MusicSceneTest : testing::Test {
+  test_support::TempDir dir;
   engine::World world;
   engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
   std::string Build(const std::string& body) {
     engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
-    std::string path = testing::TempDir() + "music_scene.json";
+    std::string path = (dir / "music_scene.json").string();
     std::ofstream(path) << R"({"objects": [{"name": "Music", "components": [{"type": "Music", "musics": )" << body
                         << "}]}]}";
     engine::StagedScene staged;

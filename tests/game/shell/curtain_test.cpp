@@ -9,6 +9,7 @@
 #include "game/shell/data.h"
 #include "game/shell/game_parameters.h"
 #include "game/shell/loading.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ TEST_F(CurtainTest, LevelParameterObjectSurvivesLoadsAfterItsFirstFrame) {
 TEST(CurtainSceneFileTest, PanelsAreRequiredFields) {
   engine::World world;
   engine::SceneLoader loader(PUTAWAY_DEFAULT_ASSETS);
-  std::string path = testing::TempDir() + "curtain_missing.json";
+  test_support::TempDir dir;
+  std::string path = (dir / "curtain_missing.json").string();
   std::ofstream(path) << R"({"objects": [{"name": "Curtain", "components": [{"type": "Loading",
       "open": "Curtain/Open"}], "children": [{"name": "Open"}]}]})";
   engine::StagedScene staged;

@@ -1,0 +1,197 @@
+// Private to engine/physics (it brings in Box2D): the bookkeeping behind PhysicsWorld.
+//
+// Two Box2D structures work side by side. The b2World simulates: one b2Body per object that has
+// physics (its rigid body, or a static body for colliders without one) and one fixture per *solid*
+// collider, so triggers never push anything. A separate broad phase holds every enabled collider,
+// triggers included, with its exact shape (no polygon skin): overlap pairs, the trigger rules and the
+// queries run on it. Keeping the overlap logic out of the b2World frees it from Box2D's rule that
+// only pairs with a dynamic body are ever looked at, so a kinematic object dragged over a static
+// trigger is reported as the rules say.
+//
+// Work per step is proportional to what changed: an object is re-synced only when its transform chain
+// changed (compared link by link with the recorded versions), a pair is re-tested only when one of its
+// colliders moved or changed, and the broad phase only re-pairs moved proxies. Stays are the one
+// per-pair cost on every step, as the rules demand.
+//
+// Nodes, pairs and bodies removed while reports are being delivered are parked until the delivery is
+// over, so a hook that disables, destroys or reloads never leaves a dangling pointer behind.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+class World;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+struct BodyNode;
+struct PairNode;
+
+struct ColliderNode {
+  Collider2D* collider = nullptr;  // null once the component is destroyed
+  BodyNode* body = nullptr;
+  std::uint32_t id = 0;
+  bool inWorld = false;  // in the broad phase (and, when solid, in the b2World)
+  bool touched = false;  // its pairs are re-tested at the next step
+  int contactCount = 0;  // entries in the contact table
+  // As applied to the simulation:
+  bool trigger = false;
+  ColliderShape shape;
+  bool isCircle = false;
+  b2PolygonShape box;    // body space, scaled, exact
+  b2CircleShape circle;  // body space, scaled
+  b2Transform xf;        // the object's world pose
+  int proxy = b2BroadPhase::e_nullProxy;
+  b2Fixture* fixture = nullptr;
+  std::vector<PairNode*> pairs;
+
+  const b2Shape* Exact() const {
+    return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&box);
+  }
+};
+
+struct BodyNode {
+  SceneObject* object = nullptr;
+  Rigidbody2D* rigidbody = nullptr;  // registered (possibly disabled) rigid body of the object
+  std::vector<ColliderNode*> colliders;  // registered colliders of the object, in or out of the world
+  b2Body* body = nullptr;
+  std::size_t listIndex = 0;  // place in Impl::bodyList
+  bool dirty = false;
+  bool dead = false;
+  // As applied:
+  bool hasRigidbody = false;
+  BodyConstraints constraints = BodyConstraints::None;
+  Vec2 scale{1, 1};
+  b2Vec2 position{0, 0};
+  float angle = 0;                 // radians
+  b2Vec2 stepStart{0, 0};          // position before the step, for frozen axes
+  std::vector<std::pair<const Transform*, std::uint32_t>> chain;  // the transform chain as last synced
+};
+
+struct PairNode {
+  std::uint64_t key = 0;
+  ColliderNode* a = nullptr;  // lower id
+  ColliderNode* b = nullptr;
+  bool touching = false;  // qualifies and the shapes overlap (overlaps) / Box2D touches (contacts)
+  bool reported = false;  // a begin went out, so an end is owed
+  bool dead = false;
+  std::uint32_t stamp = 0;
+};
+
+enum class Phase { Begin, Stay, End };
+
+struct Report {
+  Phase phase;
+  bool contact;
+  PairNode* pair = nullptr;  // begin and stay: checked again at delivery
+  ColliderNode* a = nullptr;  // end
+  ColliderNode* b = nullptr;
+  std::uint64_t key = 0;
+  bool done = false;
+};
+
+inline std::uint64_t PairKey(const ColliderNode& a, const ColliderNode& b) {
+  std::uint32_t lo = a.id < b.id ? a.id : b.id, hi = a.id < b.id ? b.id : a.id;
+  return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+struct Impl {
+  explicit Impl(World& world);
+  ~Impl();
+
+  World& world;
+  b2World sim;
+  b2BroadPhase phase;
+  std::uint32_t nextId = 1;
+  std::uint32_t stamp = 0;
+  int delivering = 0;
+
+  std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
+  std::vector<BodyNode*> bodyList;
+  std::vector<BodyNode*> dirtyBodies;
+  std::vector<ColliderNode*> touched;
+  std::unordered_map<const Collider2D*, std::unique_ptr<ColliderNode>> colliderNodes;  // while the component lives
+
+  std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>> overlapPairs;  // candidates
+  std::vector<PairNode*> overlapsTouching;  // sorted by key
+  std::vector<PairNode*> freshPairs, begunOverlaps;
+  bool overlapsDirty = false;
+
+  std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>> contactPairs;  // touching contacts
+  std::vector<PairNode*> contactsTouching;  // sorted by key
+  std::vector<PairNode*> begunContacts;
+  bool contactsDirty = false;
+
+  std::vector<Report> pendingEnds;
+  std::vector<std::vector<Report>*> activeDeliveries;
+
+  std::vector<std::unique_ptr<ColliderNode>> deadColliders;
+  std::vector<std::unique_ptr<BodyNode>> deadBodies;
+  std::vector<std::unique_ptr<PairNode>> deadPairs;
+
+  // --- entry points of the components ---
+  void ColliderEnabled(Collider2D& c);
+  void ColliderChanged(Collider2D& c);
+  void ColliderDestroyed(Collider2D& c);
+  void BodyEnabled(Rigidbody2D& rb);
+  void BodyChanged(Rigidbody2D& rb);
+  void BodyDestroyed(Rigidbody2D& rb);
+
+  // --- sync (physics_world.cpp) ---
+  BodyNode& BodyFor(SceneObject& object);
+  void MarkDirty(BodyNode& b);
+  void Sync();
+  void SyncObject(BodyNode& b);
+  bool PoseChanged(const BodyNode& b) const;
+  void RecordChain(BodyNode& b);
+  void ApplyPose(BodyNode& b);
+  void EnsureBody(BodyNode& b);
+  void ApplyBodySettings(BodyNode& b);
+  void Insert(ColliderNode& c);
+  void Remove(ColliderNode& c);
+  void Rebuild(ColliderNode& c);  // shape or trigger changed while in the world
+  void BuildShapes(ColliderNode& c);
+  void CreateFixture(ColliderNode& c);
+  void DestroyFixture(ColliderNode& c);
+  void MoveProxy(ColliderNode& c);
+  void Touch(ColliderNode& c);
+  void ReleaseBodyIfUnused(BodyNode& b);
+  void PreStep();
+  void PostStep();
+  void CollectGarbage();
+
+  // --- pairs and reports (overlaps.cpp) ---
+  void AddPair(void* proxyUserDataA, void* proxyUserDataB);  // b2BroadPhase::UpdatePairs callback
+  void UpdateOverlaps();
+  void Evaluate(PairNode& p);
+  void RemovePair(PairNode& p);
+  void RemoveContactsOf(ColliderNode& c);
+  void UpdateContacts();
+  void QueueEnd(PairNode& p, bool contact);
+  void DeliverStep();
+  void Deliver(std::vector<Report>& reports);
+  void FlushEndsOf(ColliderNode& c);
+  bool Live(const ColliderNode& c) const;
+  void Send(Report& r);
+
+  // --- queries (queries.cpp) ---
+  std::vector<ColliderNode*> Query(Vec2 center, float radius, std::uint32_t mask, bool firstOnly);
+};
+
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,39 @@
+// The level's pointer routing: turns the primary pointer into MouseDown, MouseDrag and MouseUp on exactly
+// one object. The pressed object is found with a physics query at the pointer and identified by its
+// scene-object name, read as an index into the level's `actions`. The level base class owns one and
+// calls Action or Action2 once per guarded frame.
+//
+// Inconsistent scene data never crashes the routing; each case is logged once per gesture:
+//  - an integer name outside `actions` (or naming an empty entry): the press is dropped and `curColl`
+//    is left as it was, like a press on an unpickable object;
+//  - a held object whose name stops reading as an integer before the release: that frame's call is
+//    skipped; `curColl` stays set, so the gesture goes on if the name comes back, and the release clears
+//    `curColl` without a MouseUp;
+//  - a collider without a renderer among Action2's results: it sorts as draw order 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+class Actions;
+
+class LevelRouting {
+ public:
+  std::vector<engine::Ref<Actions>>* actions = nullptr;  // the level's list
+  engine::Ref<engine::Collider2D> curColl;
+
+  void Action(engine::World& world, float distance, std::optional<std::uint32_t> layerMask = std::nullopt);
+  void Action2(engine::World& world, float distance, std::optional<std::uint32_t> layerMask = std::nullopt);
+
+ private:
+  enum class Query { Single, Top };
+  void Route(engine::World& world, Query query, float distance, std::uint32_t mask);
+  Actions* Entry(int index, const char* what);
+  std::uint64_t warnedGesture = 0;  // the gesture whose inconsistency has been logged
+  std::uint64_t gesture = 0;
+};

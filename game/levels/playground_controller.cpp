@@ -1,0 +1,42 @@
+#include "game/levels/playground_controller.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/type_registry.h"
+
+void PlaygroundController::OnCreate() {
+  routing.actions = &actions;
+  group.GetReOrganize(std::make_shared<ReOrganize>());
+  group.GetReOrganize()->Initialize(group.objects, group.parent.Get(), true);
+}
+
+void PlaygroundController::OnStart() {
+  SoundHandler handler = [this](SoundGame s) { PlaySound(s); };
+  for (auto& a : actions)
+    if (a) a->OnPlaySound(handler);
+}
+
+void PlaygroundController::PlaySound(SoundGame sound) {
+  engine::Log::Info("sound " + std::string(SoundGameName(sound)));
+}
+
+void PlaygroundController::OnUpdate() {
+  routing.Action2(GetWorld(), 0);
+  ReOrganize& reOrganize = *group.GetReOrganize();
+  reOrganize.ResetOderBy();
+  if (group.OnChangeValueNumberChild()) {
+    reOrganize.DisableMoving(false);
+    if (group.CheckComplete() && !isComplete) {
+      isComplete = true;
+      engine::Log::Info("playground: the box group is complete");
+    }
+  }
+}
+
+void PlaygroundController::Reflect(engine::TypeBuilder<PlaygroundController>& t) {
+  t.Field("actions", &PlaygroundController::actions).Field("group", &PlaygroundController::group);
+}
+
+PUTAWAY_REGISTER_COMPONENT(PlaygroundController)

@@ -1,0 +1,53 @@
+#include "game/toolkit/object_behavior.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/scene/type_registry.h"
+
+void ObjectBehavior::GetListActionComponent() {
+  for (const auto& component : Object().Components()) {
+    if (auto* action = dynamic_cast<IAction*>(component.get())) {
+      action->IsActive(true);
+      interactiveObjects.push_back(action);
+    }
+  }
+}
+
+void ObjectBehavior::MouseDown() {
+  for (IAction* action : interactiveObjects) {
+    if (!action->IsActive()) continue;
+    Play(sound);  // once per active behaviour, just before its Down
+    action->Down();
+  }
+}
+
+void ObjectBehavior::MouseDrag() {
+  for (IAction* action : interactiveObjects)
+    if (action->IsActive()) action->Drag();
+}
+
+void ObjectBehavior::MouseUp() {
+  for (IAction* action : interactiveObjects)
+    if (action->IsActive()) action->Up();
+  if (isSoundUp) StartRoutine(PlayWrong());
+}
+
+engine::Routine ObjectBehavior::PlayWrong() {
+  co_await engine::Seconds(0.2f);
+  if (!parent) co_return;  // no container to judge against: silent
+  engine::Transform* current = GetTransform().Parent();
+  if (current == &parent->Object().transform)
+    Play(SoundGame::correct);
+  else
+    Play(isSoundWrong ? SoundGame::wrong : sound);
+}
+
+void ObjectBehavior::Reflect(engine::TypeBuilder<ObjectBehavior>& t) {
+  t.Field("sound", &ObjectBehavior::sound)
+      .Field("isSoundWrong", &ObjectBehavior::isSoundWrong)
+      .Field("isSoundUp", &ObjectBehavior::isSoundUp)
+      .Field("parent", &ObjectBehavior::parent);
+}
+
+void Actions::Reflect(engine::TypeBuilder<Actions>& t) { t.Inherit<ObjectBehavior>(); }
+
+PUTAWAY_REGISTER_COMPONENT(Actions)

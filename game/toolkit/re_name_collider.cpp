@@ -1,0 +1,49 @@
+#include "game/toolkit/re_name_collider.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/scene/type_registry.h"
+
+void ReNameCollider::OnCreate() {
+  myRenderer = Object().GetComponent<engine::SpriteRenderer>();
+  nameCurr = Object().Name();
+}
+
+void ReNameCollider::OnUpdate() {
+  // A destroyed cover has had its end report; this only guards against a handle left behind.
+  std::erase_if(collidedObjects, [](const auto& r) { return !r; });
+  const std::string& wanted = collidedObjects.empty() ? nameCurr : std::string(nameBlock);
+  if (Object().Name() != wanted) Object().SetName(wanted);
+}
+
+bool ReNameCollider::Contains(const std::vector<engine::Ref<engine::Collider2D>>& list,
+                              const engine::Collider2D& c) const {
+  return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.Get() == &c; });
+}
+
+void ReNameCollider::Remove(const engine::Collider2D& c) {
+  std::erase_if(collidedObjects, [&](const auto& r) { return r.Get() == &c; });
+}
+
+void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
+  int layer = other.Object().Layer();
+  if (!(targetLayerMask & (1u << layer))) return;
+  auto* theirs = other.Object().GetComponent<engine::SpriteRenderer>();
+  if (!theirs) return;  // nothing drawn, nothing covers
+  int a = theirs->sortingOrder;
+  int b = myRenderer ? myRenderer->sortingOrder : 0;
+  if (a > b) {
+    if (!Contains(collidedObjects, other) && !Contains(children, other)) collidedObjects.push_back(&other);
+  } else {
+    Remove(other);
+  }
+}
+
+void ReNameCollider::OnOverlapEnd(engine::Collider2D& other) { Remove(other); }
+
+void ReNameCollider::Reflect(engine::TypeBuilder<ReNameCollider>& t) {
+  t.Field("children", &ReNameCollider::children).Field("targetLayerMask", &ReNameCollider::targetLayerMask);
+}
+
+PUTAWAY_REGISTER_COMPONENT(ReNameCollider)

@@ -1,0 +1,36 @@
+// Makes a covered object unpickable: while a collider of a target layer overlaps it and is drawn above
+// it, the object is named "block" (the pointer routing picks only integer names); it gets its own name
+// back when the last covering collider has gone or is drawn below it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+
+class ReNameCollider : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Collider2D>> children;
+  std::uint32_t targetLayerMask = 0;
+  std::vector<engine::Ref<engine::Collider2D>> collidedObjects;
+  engine::Ref<engine::SpriteRenderer> myRenderer;
+  std::string nameCurr;
+  static constexpr const char* nameBlock = "block";
+
+  std::vector<engine::Ref<engine::Collider2D>>& GetCollidingObjects() { return collidedObjects; }
+
+  void OnCreate() override;
+  void OnUpdate() override;
+  void OnOverlapBegin(engine::Collider2D& other) override { OnOverlapStay(other); }
+  void OnOverlapStay(engine::Collider2D& other) override;
+  void OnOverlapEnd(engine::Collider2D& other) override;
+
+  static void Reflect(engine::TypeBuilder<ReNameCollider>& t);
+
+ private:
+  bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
+  void Remove(const engine::Collider2D& c);
+};
