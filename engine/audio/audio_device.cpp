@@ -62,7 +62,7 @@ bool AudioDevice::Open(const std::string& driver) {
   state.open = true;
   state.paused = false;
   ++state.generation;
-  Log::Info(std::string("audio: mixer open on the '") + SDL_GetCurrentAudioDriver() + "' driver");
+  Log::Write(LogLevel::Debug, std::string("audio: mixer open on the '") + SDL_GetCurrentAudioDriver() + "' driver");
   return true;
 }
 

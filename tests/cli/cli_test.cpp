@@ -1,6 +1,8 @@
 // The binary itself, headless: arguments, exit codes, dump and screenshot.
 #include <gtest/gtest.h>
 
+#include "support/process_temp.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +18,7 @@ struct Result {
 
 // Runs putaway with `args`; stderr is captured, stdout discarded.
 Result RunPutaway(const std::string& args) {
-  std::string errFile = testing::TempDir() + "cli_stderr.txt";
+  std::string errFile = test_support::ProcessTempDir() + "cli_stderr.txt";
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
                     " >/dev/null 2>" + errFile;
   int status = std::system(cmd.c_str());
@@ -33,7 +35,7 @@ std::string Read(const std::string& path) {
   return ss.str();
 }
 
-std::string Tmp(const std::string& name) { return testing::TempDir() + name; }
+std::string Tmp(const std::string& name) { return test_support::ProcessTempDir() + name; }
 
 TEST(CommandLine, HelpPrintsUsageAndExitsZero) { EXPECT_EQ(RunPutaway("--help").code, 0); }
 
