@@ -11,8 +11,7 @@
 #include "engine/prefs/preference_store.h"
 #include "game/player/display_service.h"
 #include "game/player/game_service.h"
-#include "game/player/link_settings.h"
-#include "tests/support/temp_dir.h"
+#include "outside/config/build_settings.h"
 
 using Services::DisplayService;
 using Services::GameService;
@@ -123,54 +122,24 @@ TEST_F(RatingTest, PagesOpenThroughThePlatformsOpener) {
 
 // --- build settings ---
 
-struct LinkSettingsTest : testing::Test {
-  test_support::TempDir dir;
-  std::string Write(const std::string& text) {
-    test_support::WriteFile(dir / "build.json", text);
-    return (dir / "build.json").string();
-  }
-};
-
-TEST_F(LinkSettingsTest, ReadsTheThreeAddresses) {
-  Services::LinkSettings links;
+// The boot scene builds the service from the build settings; their addresses must pass the opener.
+TEST(GameServiceBuildSettingsTest, ShippedAddressesOpen) {
+  outside::BuildSettings settings;
   std::string error;
-  ASSERT_TRUE(Services::LoadLinkSettings(Write(R"({"mediationAppKey": "x", "links": {
-      "termsOfService": "https://a.example/terms", "privacyPolicy": "https://a.example/privacy",
-      "storePage": "https://store.example/app?id=1"}})"),
-                                         links, error))
+  ASSERT_TRUE(outside::LoadBuildSettings(std::string(PUTAWAY_DEFAULT_ASSETS) + "/config/build.json", settings, error))
       << error;
-  EXPECT_EQ(links.termsOfService, "https://a.example/terms");
-  EXPECT_EQ(links.privacyPolicy, "https://a.example/privacy");
-  EXPECT_EQ(links.storePage, "https://store.example/app?id=1");
-}
-
-TEST_F(LinkSettingsTest, BadFilesNameFilePlaceAndReason) {
-  struct Case {
-    const char* text;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {R"({"links": {"termsOfService": "https://a/t", "privacyPolicy": "https://a/p"}})",
-       ":1:8: /links: missing 'storePage'"},
-      {"{\"links\": {\"termsOfService\": \"https://a/t\",\n \"privacyPolicy\": 3, \"storePage\": \"https://a/s\"}}",
-       ":2:16: /links/privacyPolicy: expected a text"},
-      {R"({"links": {"termsOfService": "ftp://a/t", "privacyPolicy": "https://a/p", "storePage": "https://a/s"}})",
-       "/links/termsOfService: "},
-      {R"({"links": []})", "/links: expected an object"},
-      {"{\"links\": {\n  \"termsOfService\" \"x\"}}", ":2:22: syntax error"},
-  };
-  for (const Case& c : cases) {
-    Services::LinkSettings links;
-    std::string error;
-    std::string path = Write(c.text);
-    EXPECT_FALSE(Services::LoadLinkSettings(path, links, error)) << c.text;
-    EXPECT_EQ(error.rfind(path, 0), 0u) << error;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-  }
-  std::string error;
-  Services::LinkSettings links;
-  EXPECT_FALSE(Services::LoadLinkSettings((dir / "none.json").string(), links, error));
-  EXPECT_NE(error.find("cannot read the file"), std::string::npos) << error;
+  engine::PreferenceStore store;
+  engine::Platform platform;
+  std::vector<std::string> opened;
+  platform.SetAddressOpener([&](const std::string& a) {
+    opened.push_back(a);
+    return true;
+  });
+  GameService game(settings.termsUrl, settings.privacyUrl, settings.storeUrl, store, platform);
+  game.TOS();
+  game.Privacy();
+  game.Rate();
+  EXPECT_EQ(opened, (std::vector<std::string>{settings.termsUrl, settings.privacyUrl, settings.storeUrl}));
 }
 
 // --- display ---
