@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/type_registry.h"
+#include "support/temp_dir.h"
 
 namespace animtest {
 
@@ -41,6 +39,7 @@ class OtherProbe : public engine::Component {
 
 struct AnimWorld : testing::Test {
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  test_support::TempDir temp;  // ctest runs the cases side by side: each has its own files
   engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
 
   void SetUp() override {
@@ -49,9 +48,8 @@ struct AnimWorld : testing::Test {
     loader.Attach(*world);
   }
   std::string Load(const std::string& text, const std::string& name = "anim_scene.json") {
-    // ctest runs the cases of one program side by side: each process writes its own file.
-    std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << text;
+    std::string path = (temp / name).string();
+    test_support::WriteFile(path, text);
     return world->LoadSceneNow(path);
   }
   engine::SceneObject& Get(const std::string& name) {

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/rect_transform.h"
+#include "support/temp_dir.h"
 
 namespace uitest {
 
@@ -31,6 +29,7 @@ class Probe : public engine::Component {
 
 struct UiWorld : testing::Test {
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  test_support::TempDir temp;  // ctest runs the cases side by side: each has its own files
   engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
   static constexpr float kDt = 1.0f / 60;
 
@@ -42,9 +41,8 @@ struct UiWorld : testing::Test {
   void Screen(float w, float h) { world->GetSystem<engine::RenderSystem>().SetScreenSize({w, h}); }
   // Loads scene text; returns the loader's error (empty on success).
   std::string Load(const std::string& text, const std::string& name = "ui_scene.json") {
-    // ctest runs the cases of one program side by side: each process writes its own file.
-    std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << text;
+    std::string path = (temp / name).string();
+    test_support::WriteFile(path, text);
     return world->LoadSceneNow(path);
   }
   engine::SceneObject& Get(const std::string& name) {
