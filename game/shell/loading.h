@@ -1,6 +1,8 @@
 // The scene curtain. Every scene but the boot scene carries one: it opens for 3.0 seconds when the
 // scene opens, and closes before the next scene is loaded so the player never sees the swap. The two
-// panels animate while they are active; this component only shows and hides them at the right times.
+// panels animate while they are active; this component shows and hides them at the right times and
+// starts the animators on a panel's own object from their entry state each time it shows the panel.
+// The art and its animation are the template assets/templates/curtain.json.
 #pragma once
 
 #include <string>
