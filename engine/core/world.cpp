@@ -91,7 +91,13 @@ void World::RunCreation(SceneObject& object) {
   if (object.created) {
     for (size_t i = 0; i < object.components.size() && object.activeInHierarchy; ++i) {
       Component& c = *object.components[i];
-      if (c.enabled && !c.destroyed) Enable(c);
+      if (c.destroyed) continue;
+      if (!c.created) {  // added while the object was inactive: created at this activation
+        c.created = true;
+        Register(c);
+        c.OnCreate();
+      }
+      if (c.enabled && object.activeInHierarchy && !c.destroyed) Enable(c);
     }
     return;
   }

@@ -91,6 +91,20 @@ TEST_F(LifecycleTest, ObjectLoadedInactiveRunsNoHookUntilActivated) {
   EXPECT_EQ(Journal::Count("enable:Hidden"), 2);
 }
 
+TEST_F(LifecycleTest, ComponentAddedToADeactivatedObjectIsCreatedAtItsNextActivation) {
+  engine::SceneObject& object = world.CreateObject("Later");
+  world.Frame(1.0 / 60);
+  object.SetActive(false);
+  object.AddComponent<Recorder>();
+  EXPECT_EQ(Journal::Count("create:Later"), 0);
+  object.SetActive(true);
+  EXPECT_EQ(Journal::Count("create:Later"), 1);
+  EXPECT_EQ(Journal::Count("enable:Later"), 1);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("start:Later"), 1);
+  EXPECT_EQ(Journal::Count("update:Later"), 1);
+}
+
 TEST_F(LifecycleTest, DisabledComponentGetsNoPerFrameCallAndStartsWhenEnabled) {
   Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "enabled": false}]}]})");
   world.Frame(1.0 / 60);
