@@ -219,10 +219,15 @@ void World::DestroyNow(SceneObject& object) {
     o->destroyed = true;
     o->life->alive = false;
   }
-  // Detach the top of the subtree; the rest goes with it.
+  // Detach the top of the subtree; the rest goes with it. Top-level objects leave the roots list in
+  // one pass when the destroyed are purged, so unloading a scene stays linear.
   Transform& top = object.transform;
-  auto& list = top.parent ? top.parent->children : roots;
-  list.erase(std::remove(list.begin(), list.end(), &top), list.end());
+  if (top.parent) {
+    auto& list = top.parent->children;
+    list.erase(std::remove(list.begin(), list.end(), &top), list.end());
+  } else {
+    rootsDirty = true;
+  }
   top.parent = nullptr;
   hierarchyChanged = true;
   hookListsDirty = true;
@@ -231,6 +236,10 @@ void World::DestroyNow(SceneObject& object) {
 
 void World::PurgeDestroyed() {
   CompactHookLists();
+  if (rootsDirty) {
+    std::erase_if(roots, [](Transform* t) { return t->Object().destroyed; });
+    rootsDirty = false;
+  }
   if (!objectsDirty) return;
   std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed; });
   objectsDirty = false;

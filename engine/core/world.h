@@ -75,7 +75,8 @@ class World {
   // --- scenes ---
   void SetSceneLoader(SceneLoaderFn loader) { sceneLoader = std::move(loader); }
   void LoadScene(std::string name);  // carried out at the start of the next frame
-  // Loads at once (for start-up and tests); returns the loader's error, empty on success.
+  // Loads at once (for start-up and tests); returns the loader's error, empty on success. Not from
+  // inside a hook: it destroys the scene the calling component belongs to. Hooks use LoadScene.
   std::string LoadSceneNow(const std::string& name);
   const std::string& ActiveSceneName() const { return activeScene; }
   bool HasPendingSceneLoad() const { return !pendingScene.empty(); }
@@ -146,6 +147,7 @@ class World {
   std::vector<Component*> componentDestroyQueue;
   bool hookListsDirty = false;
   bool objectsDirty = false;
+  bool rootsDirty = false;
   bool hierarchyChanged = true;
 
   std::vector<std::unique_ptr<System>> systems;

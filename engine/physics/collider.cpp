@@ -33,8 +33,14 @@ void Collider2D::OnEnable() {
   physics->impl->ColliderEnabled(*this);
 }
 
+// An object being destroyed is first disabled, all of it, then destroyed component by component. Its
+// collider lets go while disabling, so the ends reach every component of the object, whatever their
+// order, before any of them is destroyed.
 void Collider2D::OnDisable() {
-  if (physics) physics->impl->ColliderChanged(*this);
+  if (!physics) return;
+  for (const Transform* t = &GetTransform(); t; t = t->Parent())
+    if (t->Object().IsDestroyQueued()) return physics->impl->ColliderDestroyed(*this);
+  physics->impl->ColliderChanged(*this);
 }
 
 void Collider2D::OnDestroy() {

@@ -1,6 +1,6 @@
 // Overlap pairs, contact pairs and the delivery of their reports.
 //
-// A pair owes an end only once a begin actually went out (PairNode::reported), so the hooks of one
+// A pair owes an end only to a side that a begin actually went out to, so the hooks of one
 // component always see begin, stays, end in that order, whatever happens in between: a begin skipped
 // because a collider was switched off earlier in the same delivery is simply never followed by an end.
 // Reports name their pair and are checked again when their turn comes, so a hook that disables,
@@ -111,11 +111,13 @@ void Impl::RemovePair(PairNode& p) {
 }
 
 void Impl::QueueEnd(PairNode& p, bool contact) {
-  if (!p.reported) return;
-  p.reported = false;
+  if (!p.reportedA && !p.reportedB) return;
   Report r{Phase::End, contact};
   r.a = p.a;
   r.b = p.b;
+  r.toA = p.reportedA;
+  r.toB = p.reportedB;
+  p.reportedA = p.reportedB = false;
   r.key = p.key;
   pendingEnds.push_back(r);
 }
@@ -184,30 +186,34 @@ void Impl::RemoveContactsOf(ColliderNode& c) {
 
 // ---------------------------------------------------------------- delivery
 
+// Ends go out from a list of their own; begins and stays straight from the sorted touching lists,
+// which no hook can resize (pairs that die meanwhile are only marked).
 void Impl::DeliverStep() {
-  std::vector<Report> reports;
-  std::stable_sort(pendingEnds.begin(), pendingEnds.end(), [](const Report& x, const Report& y) {
+  std::vector<Report> ends;
+  ends.swap(pendingEnds);
+  std::stable_sort(ends.begin(), ends.end(), [](const Report& x, const Report& y) {
     return x.contact != y.contact ? !x.contact : x.key < y.key;
   });
-  auto ends = [&](bool contact) {
-    for (const Report& r : pendingEnds)
-      if (r.contact == contact && !r.done) reports.push_back(r);
-  };
+  auto firstContact = std::find_if(ends.begin(), ends.end(), [](const Report& r) { return r.contact; });
+  std::vector<Report> contactEnds(firstContact, ends.end());
+  ends.erase(firstContact, ends.end());
   auto touchingPairs = [&](const std::vector<PairNode*>& list, bool contact) {
-    for (PairNode* p : list) {
-      if (p->dead || !p->touching) continue;
-      Report r{p->reported ? Phase::Stay : Phase::Begin, contact};
-      r.pair = p;
-      r.key = p->key;
-      reports.push_back(r);
+    ++delivering;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      PairNode* p = list[i];
+      if (!p->dead && p->touching) SendPair(*p, p->reportedA || p->reportedB ? Phase::Stay : Phase::Begin, contact);
     }
+    --delivering;
   };
-  ends(false);
+  // Both end lists count as owed until delivered, for a collider destroyed meanwhile (FlushEndsOf).
+  activeDeliveries.push_back(&ends);
+  activeDeliveries.push_back(&contactEnds);
+  if (!ends.empty()) Deliver(ends);
   touchingPairs(overlapsTouching, false);
-  ends(true);
+  if (!contactEnds.empty()) Deliver(contactEnds);
   touchingPairs(contactsTouching, true);
-  pendingEnds.clear();
-  if (!reports.empty()) Deliver(reports);
+  activeDeliveries.pop_back();
+  activeDeliveries.pop_back();
 }
 
 void Impl::Deliver(std::vector<Report>& reports) {
@@ -238,8 +244,11 @@ void Impl::FlushEndsOf(ColliderNode& c) {
 }
 
 bool Impl::Live(const ColliderNode& c) const {
-  if (!c.collider || !c.inWorld || !c.collider->IsActiveAndEnabled() || c.collider->IsTrigger() != c.trigger)
-    return false;
+  if (!c.collider || !c.inWorld) return false;
+  // Whatever can take a collider out (disabling, deactivating, a trigger or body change) marks its
+  // object dirty, so a clean object needs no further look.
+  if (!c.body->dirty) return true;
+  if (!c.collider->IsActiveAndEnabled() || c.collider->IsTrigger() != c.trigger) return false;
   const Rigidbody2D* rb = c.body->rigidbody;
   return (rb && rb->IsActiveAndEnabled()) == c.body->hasRigidbody;
 }
@@ -252,8 +261,8 @@ void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact
   const auto& components = object.Components();
   const std::uint32_t mask = contact ? hook::Contact : hook::Overlap;
   const std::size_t n = components.size();
-  for (std::size_t i = 0; i < n && i < components.size(); ++i) {
-    if (!other.collider || !self.collider) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!other.collider || !self.collider || i >= components.size()) return;
     Component& c = *components[i];
     if (!(c.HookMask() & mask) || !c.IsCreated() || c.IsDestroyed()) continue;
     Collider2D& o = *other.collider;
@@ -271,21 +280,24 @@ void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact
 }  // namespace
 
 void Impl::Send(Report& r) {
-  ColliderNode* a = r.a;
-  ColliderNode* b = r.b;
-  if (r.phase == Phase::End) {
-    if (!a->collider || !b->collider) return;
-  } else {
-    PairNode& p = *r.pair;
-    if (p.dead || !p.touching || !Live(*p.a) || !Live(*p.b)) return;
-    a = p.a;
-    b = p.b;
-    if (r.phase == Phase::Begin) p.reported = true;  // from here on an end is owed to both sides
-  }
+  if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);
+  if (r.toA && r.a->collider && r.b->collider) Dispatch(*r.a, *r.b, r.phase, r.contact);
+  if (r.toB && r.a->collider && r.b->collider) Dispatch(*r.b, *r.a, r.phase, r.contact);
+}
+
+void Impl::SendPair(PairNode& p, Phase phase, bool contact) {
+  if (p.dead || !p.touching || !Live(*p.a) || !Live(*p.b)) return;
   // Both sides hear the same report, even when the first side's hooks switch something off: the
-  // second side then gets its end at the next step like the first.
-  Dispatch(*a, *b, r.phase, r.contact);
-  if (a->collider && b->collider) Dispatch(*b, *a, r.phase, r.contact);
+  // second side then gets its end at the next step like the first. Only a collider destroyed by the
+  // first side's hooks (a scene reload) stops the second side's report, and then its end too.
+  if (phase == Phase::Begin) p.reportedA = true;
+  Dispatch(*p.a, *p.b, phase, contact);
+  if (!p.a->collider || !p.b->collider) return;
+  if (phase == Phase::Begin) {
+    if (p.dead) return;  // ended by the first side's hooks before this side heard of it
+    p.reportedB = true;
+  }
+  Dispatch(*p.b, *p.a, phase, contact);
 }
 
 }  // namespace engine::physics_detail

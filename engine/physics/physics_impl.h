@@ -86,7 +86,8 @@ struct PairNode {
   ColliderNode* a = nullptr;  // lower id
   ColliderNode* b = nullptr;
   bool touching = false;  // qualifies and the shapes overlap (overlaps) / Box2D touches (contacts)
-  bool reported = false;  // a begin went out, so an end is owed
+  bool reportedA = false;  // a begin went out to that side, so an end is owed to it
+  bool reportedB = false;
   bool dead = false;
   std::uint32_t stamp = 0;
 };
@@ -96,9 +97,10 @@ enum class Phase { Begin, Stay, End };
 struct Report {
   Phase phase;
   bool contact;
-  PairNode* pair = nullptr;  // begin and stay: checked again at delivery
+  PairNode* pair = nullptr;  // begin and stay (not used for the step's own: those go from the pair lists)
   ColliderNode* a = nullptr;  // end
   ColliderNode* b = nullptr;
+  bool toA = true, toB = true;  // end: the sides that heard the begin
   std::uint64_t key = 0;
   bool done = false;
 };
@@ -186,6 +188,7 @@ struct Impl {
   void FlushEndsOf(ColliderNode& c);
   bool Live(const ColliderNode& c) const;
   void Send(Report& r);
+  void SendPair(PairNode& p, Phase phase, bool contact);
 
   // --- queries (queries.cpp) ---
   std::vector<ColliderNode*> Query(Vec2 center, float radius, std::uint32_t mask, bool firstOnly);

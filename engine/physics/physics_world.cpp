@@ -124,10 +124,15 @@ void Impl::ColliderDestroyed(Collider2D& c) {
   BodyNode& b = *n->body;
   std::erase(b.colliders, n);
   c.node = nullptr;
+  // The ends go out now, while the collider still exists for the other side to look at. Those of
+  // its live pairs are taken straight back off the queue, so unloading a big scene stays linear.
+  std::size_t queued = pendingEnds.size();
   if (n->inWorld) Remove(*n);
   RemoveContactsOf(*n);
-  // The ends go out now, while the collider still exists for the other side to look at.
+  std::vector<Report> fresh(pendingEnds.begin() + static_cast<std::ptrdiff_t>(queued), pendingEnds.end());
+  pendingEnds.resize(queued);
   FlushEndsOf(*n);
+  if (!fresh.empty()) Deliver(fresh);
   n->collider = nullptr;
   auto it = colliderNodes.find(&c);
   deadColliders.push_back(std::move(it->second));
@@ -433,13 +438,15 @@ void Impl::PostStep() {
 // Parked nodes are freed only between deliveries, once no list can still point at them.
 void Impl::CollectGarbage() {
   if (delivering > 0) return;
+  std::erase_if(pendingEnds, [](const Report& r) { return r.done; });
+  if (deadPairs.empty() && deadColliders.empty() && deadBodies.empty()) return;
   std::erase_if(touched, [](ColliderNode* c) {
     if (c->collider) return false;
     c->touched = false;
     return true;
   });
   std::erase_if(dirtyBodies, [](BodyNode* b) { return b->dead; });
-  std::erase_if(pendingEnds, [](const Report& r) { return r.done || !r.a->collider || !r.b->collider; });
+  std::erase_if(pendingEnds, [](const Report& r) { return !r.a->collider || !r.b->collider; });
   std::erase_if(overlapsTouching, [](PairNode* p) { return p->dead; });
   std::erase_if(contactsTouching, [](PairNode* p) { return p->dead; });
   std::erase_if(freshPairs, [](PairNode* p) { return p->dead; });

@@ -8,7 +8,7 @@
 //   3. reports are delivered, in a fixed order: overlap ends, overlap begins and stays, contact ends,
 //      contact begins and stays, each group by the pair of the colliders' ids (ids follow the order
 //      colliders were first enabled). Each goes to every component of both objects whose type overrides
-//      the hooks.
+//      the hooks, enabled or not, so a component switched off for a while never misses an end.
 // Overlap reports come for touching pairs where at least one collider is a trigger and at least one
 // object has a rigid body (of any type); stay comes on every step while they touch. Contact reports
 // come for solid pairs that collide (at least one dynamic body). A pair that stops qualifying (a

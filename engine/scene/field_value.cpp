@@ -3,19 +3,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/json_location.h"
+
 namespace engine {
 namespace {
 const nlohmann::json& J(const void* node) { return *static_cast<const nlohmann::json*>(node); }
 
-std::string EscapePointerToken(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
 }  // namespace
 
 FieldValue::Kind FieldValue::GetKind() const {
@@ -61,7 +54,7 @@ std::optional<FieldValue> FieldValue::Member(const std::string& key) const {
   if (!j.is_object()) return std::nullopt;
   auto it = j.find(key);
   if (it == j.end()) return std::nullopt;
-  return FieldValue(&*it, pointer + "/" + EscapePointerToken(key));
+  return FieldValue(&*it, pointer + "/" + JsonPointerToken(key));
 }
 
 std::vector<std::string> FieldValue::Keys() const {

@@ -31,16 +31,6 @@ struct CountingIterator {
   bool operator!=(const CountingIterator& o) const { return p != o.p; }
 };
 
-std::string Escape(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
 class Locator : public nlohmann::json_sax<nlohmann::json> {
  public:
   Locator(const std::string& target, const std::size_t* consumed) : target(target), consumed(consumed) {}
@@ -87,7 +77,7 @@ class Locator : public nlohmann::json_sax<nlohmann::json> {
   };
   std::string Current() const {
     std::string p;
-    for (const Frame& f : stack) p += "/" + (f.array ? std::to_string(f.index) : Escape(f.key));
+    for (const Frame& f : stack) p += "/" + (f.array ? std::to_string(f.index) : JsonPointerToken(f.key));
     return p;
   }
   // A value starts: it is the target when the pointer of its place matches.
@@ -110,6 +100,16 @@ class Locator : public nlohmann::json_sax<nlohmann::json> {
 };
 
 }  // namespace
+
+std::string JsonPointerToken(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
 
 TextPosition PositionOfOffset(const std::string& text, std::size_t offset) {
   TextPosition pos{1, 1};

@@ -12,6 +12,9 @@ struct TextPosition {
   int column = 0;  // 1-based
 };
 
+// One key as a JSON pointer token ("a/b" -> "a~1b", "~" -> "~0").
+std::string JsonPointerToken(const std::string& key);
+
 TextPosition LocateJsonPointer(const std::string& text, const std::string& pointer);
 TextPosition PositionOfOffset(const std::string& text, std::size_t offset);
 

@@ -10,15 +10,7 @@ namespace outside {
 
 using Json = nlohmann::ordered_json;
 
-std::string PointerToken(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
+std::string PointerToken(const std::string& key) { return engine::JsonPointerToken(key); }
 
 bool ConfigReader::Open(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -3,7 +3,9 @@
 
 #include "support/process_temp.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
                                          BadArgs{"--window 10", "--window"}, BadArgs{"--bogus", "--bogus"},
                                          BadArgs{"--seconds 1 --frames 2", "not both"},
                                          BadArgs{"--input-script /no/such/file", "input script"},
-                                         BadArgs{"--safe-area 1,2,3", "--safe-area"}));
+                                         BadArgs{"--safe-area 1,2,3", "--safe-area"}),
+                         [](const testing::TestParamInfo<BadArgs>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.args))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
 
 TEST(CommandLine, BrokenSceneFileExitsTwoWithItsPlace) {
   std::string scene = Tmp("broken.json");

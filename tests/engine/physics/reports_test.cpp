@@ -1,0 +1,281 @@
+#include "physics_fixture.h"
+
+namespace {
+
+// ---------------------------------------------------------------- which pairs report
+
+struct PairCase {
+  const char* name;
+  bool triggerA;
+  Body bodyA;
+  bool triggerB;
+  Body bodyB;
+  bool overlap;  // overlap begin to both sides
+  bool contact;  // contact begin to both sides
+};
+
+class PairTable : public PhysicsTest, public testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairTable, FirstStepReports) {
+  const PairCase& c = GetParam();
+  Box("A", {0, 0}, {1, 1}, c.triggerA, c.bodyA);
+  Box("B", {0.6f, 0}, {1, 1}, c.triggerB, c.bodyB);
+  Step();
+  std::vector<std::string> expected;
+  if (c.overlap) expected = {"A begin B", "B begin A"};
+  if (c.contact) expected = {"A contact-begin B", "B contact-begin A"};
+  EXPECT_EQ(log, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TriggerOrSolidWithOrWithoutBody, PairTable,
+    testing::Values(PairCase{"SolidSolidNoBodies", false, Body::None, false, Body::None, false, false},
+                    PairCase{"TriggerSolidNoBodies", true, Body::None, false, Body::None, false, false},
+                    PairCase{"TriggerTriggerNoBodies", true, Body::None, true, Body::None, false, false},
+                    PairCase{"DynamicTriggerOverSolid", true, Body::Dynamic, false, Body::None, true, false},
+                    PairCase{"DynamicSolidOverTrigger", false, Body::Dynamic, true, Body::None, true, false},
+                    PairCase{"TwoDynamicTriggers", true, Body::Dynamic, true, Body::Dynamic, true, false},
+                    PairCase{"DynamicSolidOnSolid", false, Body::Dynamic, false, Body::None, false, true},
+                    PairCase{"TwoDynamicSolids", false, Body::Dynamic, false, Body::Dynamic, false, true},
+                    PairCase{"KinematicTriggerOverSolid", true, Body::Kinematic, false, Body::None, true, false},
+                    PairCase{"KinematicSolidOverTrigger", false, Body::Kinematic, true, Body::None, true, false},
+                    PairCase{"KinematicSolidOnSolid", false, Body::Kinematic, false, Body::None, false, false},
+                    PairCase{"KinematicSolidOnDynamicSolid", false, Body::Kinematic, false, Body::Dynamic, false, true},
+                    PairCase{"TwoKinematicSolids", false, Body::Kinematic, false, Body::Kinematic, false, false},
+                    PairCase{"StaticBodyTriggerOverTrigger", true, Body::Static, true, Body::None, true, false}),
+    [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ShapesThatOnlyComeCloseDoNotReport) {
+  Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Box("B", {1.05f, 0}, {1, 1}, false);  // 0.05 apart: inside the broad phase's margin, not touching
+  Circle("C", {0, 1.6f}, 0.5f, false);  // 0.1 above the box
+  Step(3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_GT(physics.GetStats().candidatePairs, 0);
+}
+
+// ---------------------------------------------------------------- stay and end
+
+TEST_F(PhysicsTest, StayComesOncePerFixedStepWhileStill) {
+  Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Circle("B", {0.5f, 0.5f}, 0.5f, false);
+  Step();                  // begin
+  world.Frame(0.1);        // five fixed steps in one frame
+  Step(4);
+  EXPECT_EQ(Count("A begin B"), 1);
+  EXPECT_EQ(Count("B begin A"), 1);
+  EXPECT_EQ(Count("A stay B"), 9);
+  EXPECT_EQ(Count("B stay A"), 9);
+  world.GetTime().timeScale = 0;  // no fixed steps, no reports
+  Step(3);
+  EXPECT_EQ(Count("A stay B"), 9);
+}
+
+struct EndCase {
+  const char* name;
+  std::function<void(SceneObject& a, SceneObject& b)> act;
+  bool deferredToFrameEnd;  // destroys: the end comes at the end of the frame that asked for it
+};
+
+class EndOfOverlap : public PhysicsTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndOfOverlap, EndIsReportedOnceAndNothingFollows) {
+  SceneObject& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic).Object();
+  SceneObject& b = Box("B", {0.8f, 0}, {1, 1}, false).Object();
+  Step(3);
+  ASSERT_EQ(Count("A stay B"), 2);
+  log.clear();
+  GetParam().act(a, b);
+  Step();
+  if (GetParam().deferredToFrameEnd)  // the step of that frame still sees the pair
+    EXPECT_EQ(log, (std::vector<std::string>{"A stay B", "B stay A", "A end B", "B end A"}));
+  else
+    EXPECT_EQ(log, (std::vector<std::string>{"A end B", "B end A"}));
+  auto before = log.size();
+  Step(3);
+  EXPECT_EQ(log.size(), before) << testing::PrintToString(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, EndOfOverlap,
+    testing::Values(
+        EndCase{"DisableCollider", [](SceneObject& a, SceneObject&) { a.GetComponent<Collider2D>()->SetEnabled(false); }, false},
+        EndCase{"DisableOtherCollider", [](SceneObject&, SceneObject& b) { b.GetComponent<Collider2D>()->SetEnabled(false); }, false},
+        EndCase{"DeactivateObject", [](SceneObject& a, SceneObject&) { a.SetActive(false); }, false},
+        EndCase{"SwitchTriggerOff", [](SceneObject& a, SceneObject&) { a.GetComponent<Collider2D>()->SetIsTrigger(false); }, false},
+        EndCase{"DisableRigidbody", [](SceneObject& a, SceneObject&) { a.GetComponent<Rigidbody2D>()->SetEnabled(false); }, false},
+        EndCase{"MoveApart", [](SceneObject& a, SceneObject&) { a.transform.SetPosition({-3, 0}); }, false},
+        EndCase{"ShrinkApart", [](SceneObject& a, SceneObject&) { a.GetComponent<BoxCollider2D>()->SetSize({0.2f, 0.2f}); }, false},
+        EndCase{"DestroyObject", [](SceneObject& a, SceneObject&) { a.GetWorld().Destroy(a); }, true},
+        EndCase{"DestroyOtherObject", [](SceneObject&, SceneObject& b) { b.GetWorld().Destroy(b); }, true},
+        EndCase{"DestroyColliderOnly", [](SceneObject& a, SceneObject&) { a.GetWorld().Destroy(*a.GetComponent<Collider2D>()); }, true},
+        EndCase{"DeactivateThenDestroy", [](SceneObject& a, SceneObject&) { a.SetActive(false); a.GetWorld().Destroy(a); }, false}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SwitchedOffAndOnBetweenStepsKeepsTheOverlap) {
+  auto& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Box("B", {0.8f, 0}, {1, 1}, false);
+  Step(2);
+  log.clear();
+  // A layout pass that switches colliders off and the top one on again, every frame.
+  a.SetEnabled(false);
+  a.SetEnabled(true);
+  a.Object().SetActive(false);
+  a.Object().SetActive(true);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A stay B", "B stay A"}));
+}
+
+TEST_F(PhysicsTest, ReEnabledColliderBeginsAgain) {
+  auto& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Box("B", {0.8f, 0}, {1, 1}, false);
+  Step();
+  a.SetEnabled(false);
+  Step();
+  a.SetEnabled(true);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A begin B", "B begin A", "A end B", "B end A", "A begin B", "B begin A"}));
+}
+
+// Switched off and queried (which syncs) before being switched on again: the end and the new begin
+// arrive in that order in the next step.
+TEST_F(PhysicsTest, EndBeforeBeginWhenAQuerySawTheColliderOff) {
+  auto& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Box("B", {0.8f, 0}, {1, 1}, false);
+  Step();
+  log.clear();
+  a.SetEnabled(false);
+  EXPECT_EQ(physics.OverlapPoint({0, 0}), nullptr);
+  a.SetEnabled(true);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A end B", "B end A", "A begin B", "B begin A"}));
+}
+
+// ---------------------------------------------------------------- movement through the transform
+
+TEST_F(PhysicsTest, TriggerDraggedThroughASolidBodyPassesThroughThenCollidesOnceSolid) {
+  auto& dragged = Box("Held", {-3, 0}, {1, 1}, true, Body::Kinematic);
+  auto& solid = Box("Book", {0, 0}, {1, 1}, false, Body::Dynamic);
+  auto drag = [&](float from, float to) {
+    for (int i = 0; i <= 30; ++i) {
+      dragged.GetTransform().SetPosition({from + (to - from) * static_cast<float>(i) / 30.0f, 0});
+      Step();
+    }
+  };
+  drag(-3, 3);
+  EXPECT_EQ(solid.GetTransform().Position().x, 0.0f);
+  EXPECT_EQ(Count("Held begin Book"), 1);
+  EXPECT_EQ(Count("Held end Book"), 1);
+  EXPECT_EQ(Count("Book end Held"), 1);
+  EXPECT_EQ(Count("Held contact-begin Book"), 0);
+
+  log.clear();
+  dragged.SetIsTrigger(false);
+  drag(3, -3);
+  EXPECT_LT(solid.GetTransform().Position().x, -1.0f);  // pushed along
+  EXPECT_EQ(Count("Held contact-begin Book"), 1);
+  EXPECT_EQ(Count("Book contact-begin Held"), 1);
+  EXPECT_EQ(Count("Held begin Book"), 0);
+}
+
+TEST_F(PhysicsTest, MovingAParentMovesTheChildsCollider) {
+  SceneObject& shelf = world.CreateObject("Shelf");
+  auto& child = Box("Slot", {0, 0}, {1, 1}, true);
+  child.GetTransform().SetParent(&shelf.transform);
+  Box("Hand", {5, 0}, {1, 1}, false, Body::Kinematic);
+  Step(2);
+  EXPECT_TRUE(log.empty());
+  shelf.transform.SetPosition({5, 0});  // only the parent's version changes
+  Step();
+  EXPECT_EQ(Count("Slot begin Hand"), 1);
+  shelf.transform.SetPosition({6.2f, 0});
+  Step();
+  EXPECT_EQ(Count("Slot end Hand"), 1);
+  child.GetTransform().SetParent(nullptr);  // keeps its world pose: still apart
+  shelf.transform.SetPosition({5, 0});
+  Step();
+  EXPECT_EQ(Count("Slot begin Hand"), 1);
+}
+
+TEST_F(PhysicsTest, ScaleOfTheObjectScalesTheShape) {
+  auto& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Circle("B", {1.5f, 0}, 0.5f, false);  // 0.5 beyond A's edge
+  Step();
+  EXPECT_TRUE(log.empty());
+  a.GetTransform().SetLocalScale({2.2f, 1, 1});  // half width 1.1 reaches the circle
+  Step();
+  EXPECT_EQ(Count("A begin B"), 1);
+}
+
+TEST_F(PhysicsTest, DynamicBodyWritesItsPoseBackAndLandsOnAStaticCollider) {
+  physics.SetGravity({0, -9.81f});
+  auto& ball = Circle("Ball", {0, 3}, 0.5f, false, Body::Dynamic);
+  Box("Floor", {0, 0}, {10, 1}, false);
+  Step(150);
+  Vec3 p = ball.GetTransform().Position();
+  EXPECT_NEAR(p.y, 1.0f, 0.05f);
+  EXPECT_NEAR(p.x, 0.0f, 0.01f);
+  EXPECT_EQ(Count("Ball contact-begin Floor"), 1);
+  EXPECT_GT(Count("Ball contact-stay Floor"), 50);
+  EXPECT_EQ(Count("Ball contact-end Floor"), 0);
+}
+
+// ---------------------------------------------------------------- order and re-entry
+
+TEST_F(PhysicsTest, ReportsComeEndsFirstThenByColliderIdPair) {
+  Box("Z", {0, 0}, {1, 1}, true, Body::Kinematic);  // id 1
+  auto& y = Box("Y", {0.8f, 0}, {1, 1}, false);     // id 2
+  auto& x = Box("X", {4, 0}, {1, 1}, false);        // id 3
+  Box("W", {-0.8f, 0}, {1, 1}, false);              // id 4
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Z begin Y", "Y begin Z", "Z begin W", "W begin Z"}));
+  log.clear();
+  y.GetTransform().SetPosition({4, 0});
+  x.GetTransform().SetPosition({0, 0.8f});
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Z end Y", "Y end Z", "Z begin X", "X begin Z", "Z stay W", "W stay Z"}));
+  log.clear();
+  world.Destroy(x.Object());
+  Step();  // a destroy's ends come at the end of its frame, after that frame's step
+  EXPECT_EQ(log, (std::vector<std::string>{"Z stay X", "X stay Z", "Z stay W", "W stay Z", "Z end X", "X end Z"}));
+}
+
+TEST_F(PhysicsTest, ObjectDestroyedInsideItsOwnReportGetsItsEndsAndNoStaleReports) {
+  auto& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Box("B", {0.8f, 0}, {1, 1}, false);
+  auto& c = Box("C", {-0.8f, 0}, {1, 1}, true);
+  auto& d = Box("D", {0, 0.8f}, {1, 1}, false);
+  a.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D& other) {
+    if (std::string(what) != "begin" || other.Object().Name() != "B") return;
+    world.Destroy(a.Object());    // itself
+    c.Object().SetActive(false);  // an object whose begin is still to come in this step
+    d.SetEnabled(false);          // a collider whose begin is still to come in this step
+    a.SetIsTrigger(false);
+  };
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A begin B", "B begin A", "A end B", "B end A"}));
+  Step(3);
+  EXPECT_EQ(log.size(), 4u) << testing::PrintToString(log);
+  EXPECT_EQ(world.Find("A"), nullptr);
+}
+
+TEST_F(PhysicsTest, HookThatSwitchesItsColliderOffGetsNoFurtherStay) {
+  auto& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Box("B", {0.8f, 0}, {1, 1}, false);
+  Box("C", {-0.8f, 0}, {1, 1}, false);
+  int stays = 0;
+  a.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
+    if (std::string(what) == "stay" && ++stays == 1) a.SetEnabled(false);
+  };
+  Step(2);
+  // The first stay (with B) switched A off: no stay with C follows in the same step, and both pairs end.
+  EXPECT_EQ(Count("A stay B"), 1);
+  EXPECT_EQ(Count("A stay C"), 0);
+  Step(2);
+  EXPECT_EQ(Count("A end B"), 1);
+  EXPECT_EQ(Count("A end C"), 1);
+  EXPECT_EQ(Count("C end A"), 1);
+  EXPECT_EQ(log.size(), 4u + 2u + 4u) << testing::PrintToString(log);
+}
+
+}  // namespace
