@@ -110,7 +110,9 @@ void AdsService::ShowRewardedAd(const std::string& placementName) {
 }
 
 void AdsService::RewardedVideoAdRewardedEvent(const outside::AdPlacement&) {
-  onRewardedComplete();
+  // Called through a copy: the reward may lead its receiver to store new callbacks at once.
+  const engine::Callback<> complete = onRewardedComplete;
+  complete();
   RunRewardShowReset();
 }
 
