@@ -173,7 +173,7 @@ void RoutineScheduler::Run(std::uint32_t index) {
 
 void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
   // Waits end when the clock reaches their end; the tolerance absorbs the rounding of summed steps.
-  constexpr double kTolerance = 1e-9;
+  constexpr double kTolerance = 1e-6;  // covers float waits widened to double (0.2f is 0.2000000030)
   now = clock;
   nowFrame = frame;
   inPass = true;

@@ -110,9 +110,12 @@ class World {
   S& GetSystem() {
     auto it = systemIndex.find(typeid(S));
     if (it != systemIndex.end()) return static_cast<S&>(*systems[it->second]);
+    // Made before it is indexed: its constructor may ask for the systems it builds on.
+    auto made = std::make_unique<S>(*this);
+    S& ref = *made;
     systemIndex.emplace(typeid(S), systems.size());
-    systems.push_back(std::make_unique<S>(*this));
-    return static_cast<S&>(*systems.back());
+    systems.push_back(std::move(made));
+    return ref;
   }
   template <class S>
   S* FindSystem() const {

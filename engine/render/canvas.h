@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct TextLayout;
+
 struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;  // pixels, top-left origin
   bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
@@ -28,6 +30,9 @@ class Canvas {
   // Draws `sprite` stretched to `rect`, rotated by `degrees` counter-clockwise about the rect's centre.
   void DrawSprite(const Sprite& sprite, const ScreenRect& rect, float degrees = 0, Color tint = {},
                   bool flipX = false, bool flipY = false);
+  // Draws laid-out text with its top-left corner at `origin` (whole pixels, so glyphs stay sharp); each
+  // piece's colour is multiplied by `tint`. See engine/render/text.h.
+  void DrawText(const TextLayout& layout, Vec2 origin, Color tint = {});
   Impl& GetImpl() const { return impl; }
 
  private:

@@ -102,6 +102,8 @@ Canvas::Impl::~Impl() { ForgetTextures(); }
 void Canvas::Impl::ForgetTextures() {
   for (auto& [key, texture] : textures) SDL_DestroyTexture(texture);
   textures.clear();
+  for (auto& [key, text] : textTextures) SDL_DestroyTexture(text.texture);
+  textTextures.clear();
 }
 
 SDL_Texture* Canvas::Impl::TextureFor(const Sprite& sprite, float scale) {

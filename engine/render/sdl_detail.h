@@ -31,6 +31,11 @@ struct Canvas::Impl {
   SDL_Renderer* renderer = nullptr;
   int width = 0, height = 0;
   std::unordered_map<std::uint64_t, SDL_Texture*> textures;  // key: sprite id << 8 | step
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  std::unordered_map<std::string, TextTexture> textTextures;  // key: font id, pixel size, text (text.cpp)
   ~Impl();
   void ForgetTextures();
   SDL_Texture* TextureFor(const Sprite& sprite, float scale);

@@ -25,6 +25,7 @@ void PlaygroundController::OnStart() {
   SoundHandler handler = [this](SoundGame s) { PlaySound(s); };
   for (auto& a : actions)
     if (a) a->OnPlaySound(handler);
+  if (boxAnimation) boxAnimation->Initialized(handler);
 }
 
 void PlaygroundController::PlaySound(SoundGame sound) {
@@ -42,12 +43,15 @@ void PlaygroundController::OnUpdate() {
     if (group.CheckComplete() && !isComplete) {
       isComplete = true;
       engine::Log::Info("playground: the box group is complete");
+      if (boxAnimation && boxAnimation->animator) boxAnimation->animator->SetTrigger("isOpen");
     }
   }
 }
 
 void PlaygroundController::Reflect(engine::TypeBuilder<PlaygroundController>& t) {
-  t.Field("actions", &PlaygroundController::actions).Field("group", &PlaygroundController::group);
+  t.Field("actions", &PlaygroundController::actions)
+      .Field("group", &PlaygroundController::group)
+      .Field("boxAnimation", &PlaygroundController::boxAnimation);
 }
 
 PUTAWAY_REGISTER_COMPONENT(PlaygroundController)

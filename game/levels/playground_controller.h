@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "game/levels/level_routing.h"
+#include "game/toolkit/animation_controller.h"
 #include "game/toolkit/group_object.h"
 #include "game/toolkit/object_behavior.h"
 
@@ -16,6 +17,7 @@ class PlaygroundController : public engine::Component {
  public:
   std::vector<engine::Ref<Actions>> actions;
   GroupObject group;
+  engine::Ref<AnimationController> boxAnimation;  // bounces the box when the group is complete
   bool isComplete = false;
 
   void OnCreate() override;

@@ -55,6 +55,7 @@ void SetChildPositonInParent::Up() {
       if (auto* top = container.LastChild()->Object().GetComponent<engine::SpriteRenderer>())
         renderer->sortingOrder = top->sortingOrder + 1;
     }
+    if (effect) effect->Play();
     ReparentUnder(t, &parent->Object());
     return;
   }
@@ -82,6 +83,7 @@ void SetChildPositonInParent::Reflect(engine::TypeBuilder<SetChildPositonInParen
       .Field("isMovingToMiddleParentCurrent", &S::isMovingToMiddleParentCurrent)
       .Field("isOnlyAcceptParentOneChild", &S::isOnlyAcceptParentOneChild)
       .Field("isAllwayBeChildOfParent", &S::isAllwayBeChildOfParent)
+      .Field("effect", &S::effect)
       .Field("isActive", &S::isActive);
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/anim/particles.h"
 #include "engine/core/component.h"
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
@@ -22,6 +23,7 @@ class SetChildPositonInParent : public engine::Component, public IAction {
   bool isMovingToMiddleParentCurrent = false;
   bool isOnlyAcceptParentOneChild = false;
   bool isAllwayBeChildOfParent = false;
+  engine::Ref<engine::ParticleSystem> effect;
   engine::Ref<engine::SpriteRenderer> renderer;
   engine::Ref<engine::Collider2D> parent2Temp;
   std::string nameParent2;

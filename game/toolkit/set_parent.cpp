@@ -8,6 +8,7 @@ void SetParent::Down() { ReparentUnder(GetTransform(), parentTemp.Get()); }
 void SetParent::Up() {
   if (isArrived) {
     ReparentUnder(GetTransform(), parentTarget.Get());
+    if (effectCorrect) effectCorrect->Play();
   } else {
     ReparentUnder(GetTransform(), parentStart.Get());
   }
@@ -18,6 +19,7 @@ void SetParent::Reflect(engine::TypeBuilder<SetParent>& t) {
       .Field("parentTarget", &SetParent::parentTarget)
       .Field("parentStart", &SetParent::parentStart)
       .Field("parent", &SetParent::parent)
+      .Field("effectCorrect", &SetParent::effectCorrect)
       .Field("isActive", &SetParent::isActive);
 }
 

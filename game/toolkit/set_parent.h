@@ -2,6 +2,7 @@
 // container, a start parent after a release elsewhere.
 #pragma once
 
+#include "engine/anim/particles.h"
 #include "engine/core/component.h"
 #include "engine/physics/collider.h"
 #include "game/toolkit/i_action.h"
@@ -13,6 +14,7 @@ class SetParent : public engine::Component, public IAction {
   engine::Ref<engine::SceneObject> parentTarget;
   engine::Ref<engine::SceneObject> parentStart;
   engine::Ref<engine::Collider2D> parent;
+  engine::Ref<engine::ParticleSystem> effectCorrect;
   bool isArrived = false;
 
   void Initialize(engine::SceneObject* temp, engine::SceneObject* target, engine::SceneObject* start,

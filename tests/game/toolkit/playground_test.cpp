@@ -1,6 +1,7 @@
 // The playground scene, driven by a scripted pointer as the headless runner drives it.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "fixture.h"
 
 namespace {
@@ -65,6 +66,10 @@ TEST_F(PlaygroundTest, GroupCompletionIsLoggedWhenTheBoxHoldsTheGroup) {
   Frames(20);
   EXPECT_EQ(Get("Box").transform.ChildCount(), 3);
   EXPECT_EQ(log.Count("the box group is complete"), 1);
+  Frames(40);  // the box's bounce: its animation events play two sounds and stop its animator
+  EXPECT_EQ(log.Count("sound temGroupEffect"), 1);
+  EXPECT_EQ(log.Count("sound win"), 1);
+  EXPECT_FALSE(Get("Box").GetComponent<engine::Animator>()->Enabled());
 }
 
 }  // namespace

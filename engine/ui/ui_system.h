@@ -1,0 +1,74 @@
+// The screen-space layer: lays out every canvas, draws it over the world (render layer 100, canvases by
+// sortingOrder, objects in hierarchy order) and delivers pointer presses to widgets.
+//
+// Presses are delivered in step 3 of the frame, right after the pointer is read: the topmost object
+// under the pointer that takes presses (an enabled graphic with raycastTarget, or any object with a
+// PointerHandler component) is hit, and the event goes to the nearest object, from the hit one upwards,
+// that has an enabled PointerHandler: OnPointerDown on the press, OnPointerUp on the release, and
+// OnPointerClick when the release is over the object that got the press. The pointer state that level
+// code reads (World::Input().State()) is left as it is: the interface does not hide presses from it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/render/canvas.h"
+
+namespace engine {
+
+class SceneObject;
+class ScreenCanvas;
+
+struct PointerEventData {
+  Vec2 position;       // screen pixels, origin top left
+  Vec2 pressPosition;  // where the press began
+};
+
+// Implemented by components that take presses (buttons, toggles, link handlers).
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void OnPointerDown(const PointerEventData& /*event*/) {}
+  virtual void OnPointerUp(const PointerEventData& /*event*/) {}
+  virtual void OnPointerClick(const PointerEventData& /*event*/) {}
+};
+
+// Widgets that change how their graphics look (pressed, disabled, checked) are asked before drawing.
+class WidgetVisual {
+ public:
+  virtual ~WidgetVisual() = default;
+  virtual void RefreshVisual() = 0;
+};
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(World& world);
+
+  void Register(ScreenCanvas& canvas);
+  void Unregister(ScreenCanvas& canvas);
+
+  // Fits every canvas to `screen` and brings every rectangle's Transform in step.
+  void Layout(Vec2 screen);
+  // The topmost object under `screenPoint` that takes presses; null when there is none.
+  SceneObject* Raycast(Vec2 screenPoint);
+  // The object that got the current press (null when the pointer is up or the press missed widgets).
+  SceneObject* PressTarget() const { return pressTarget.Get(); }
+  // True when the press of this frame (or the one being held) went to an interface object.
+  bool IsPointerOverWidget() const { return pressOverWidget; }
+
+  void BeginFrame() override;
+  void DrawLayer(Canvas& canvas);
+
+ private:
+  std::vector<ScreenCanvas*> SortedCanvases();
+  void Dispatch();
+
+  std::vector<ScreenCanvas*> canvases;
+  Ref<SceneObject> pressTarget;
+  Vec2 pressPosition;
+  bool pressOverWidget = false;
+};
+
+}  // namespace engine
