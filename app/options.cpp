@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/platform/platform.h"
+
 namespace {
 
 bool ParseDouble(const std::string& s, double& out) {
@@ -16,18 +18,6 @@ bool ParseLong(const std::string& s, long& out) {
   char* end = nullptr;
   out = std::strtol(s.c_str(), &end, 10);
   return !s.empty() && end && *end == '\0';
-}
-
-bool ParseRect(const std::string& s) {
-  double v[4];
-  std::size_t start = 0;
-  for (int i = 0; i < 4; ++i) {
-    std::size_t comma = s.find(',', start);
-    if ((i < 3) != (comma != std::string::npos)) return false;
-    if (!ParseDouble(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v[i])) return false;
-    start = comma + 1;
-  }
-  return v[2] >= 0 && v[3] >= 0;
 }
 
 }  // namespace
@@ -102,7 +92,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.windowHeight = static_cast<int>(h);
     } else if (arg == "--safe-area" || arg == "--cutout") {
       if (!value(v)) return false;
-      if (!ParseRect(v)) return error = arg + " needs X,Y,W,H in pixels, not '" + v + "'", false;
+      std::string why;
+      if (!engine::ParsePixelRect(v, why))
+        return error = arg + " needs X,Y,W,H in pixels, not '" + v + "' (" + why + ")", false;
       (arg == "--safe-area" ? o.safeArea : o.cutout) = v;
     } else if (arg == "--seed") {
       if (!value(v)) return false;

@@ -6,16 +6,21 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
 #include "engine/input/window_events.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_target.h"
 #include "engine/render/video.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_loader.h"
+#include "outside/services.h"
 
 namespace {
 
@@ -40,16 +45,34 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 // What both kinds of run share: the data directory and its log, the assets, the scene index.
+// Members are destroyed in reverse: the world (whose components use the services) goes first.
 struct Session {
   std::string assets;
   std::string dataDir;
+  std::unique_ptr<engine::Platform> platform;
+  std::unique_ptr<engine::PreferenceStore> prefs;
   std::unique_ptr<engine::SceneLoader> loader;
   std::unique_ptr<engine::World> world;
+
+  ~Session() {
+    world.reset();
+    if (prefs) {
+      prefs->Flush();
+      engine::PreferenceStore::SetMain(nullptr);
+    }
+    engine::Platform::SetMain(nullptr);
+    engine::AudioDevice::Close();
+  }
+
+  // Called every frame, paused or not.
+  void Tick() {
+    if (prefs) prefs->Tick(engine::RealSeconds());
+  }
 
   std::string Start(const Options& o) {
     assets = o.assetsDir.empty() ? PUTAWAY_DEFAULT_ASSETS : o.assetsDir;
     if (!std::filesystem::is_directory(assets)) return "no assets directory at '" + assets + "'";
-    dataDir = o.dataDir.empty() ? engine::UserDataDirectory() : o.dataDir;
+    dataDir = o.dataDir.empty() ? engine::DefaultDataDirectory().string() : o.dataDir;
     if (!dataDir.empty()) {
       std::error_code ec;
       std::filesystem::create_directories(dataDir, ec);
@@ -60,9 +83,32 @@ struct Session {
     engine::RegisterTemplateAssets();
     loader = std::make_unique<engine::SceneLoader>(assets);
     if (std::string e = loader->LoadIndex(); !e.empty()) return e;
+    platform = std::make_unique<engine::Platform>(dataDir);
+    engine::Platform::SetMain(platform.get());
+    platform->SetScreenSize(o.windowWidth, o.windowHeight);
+    std::string error;
+    if (o.safeArea) platform->SetSafeArea(engine::ParsePixelRect(*o.safeArea, error));
+    if (o.cutout)
+      if (auto cutout = engine::ParsePixelRect(*o.cutout, error)) platform->AddCutout(*cutout);
+    if (o.offline) platform->SetInternetReachable(false);
+    if (o.headless) platform->SetAddressOpener(engine::LogOnlyOpenAddress);  // a test run never starts a browser
+    prefs = std::make_unique<engine::PreferenceStore>(dataDir);
+    engine::PreferenceStore::SetMain(prefs.get());
+    engine::AudioDevice::Open(o.headless ? "dummy" : "");
+
     world = std::make_unique<engine::World>();
     world->GetRandom().Seed(o.seed);
+    world->applicationPause.AddListener([this](bool paused) { prefs->OnApplicationPause(paused); });
     loader->Attach(*world);
+
+    outside::Options services;
+    services.assetsDir = assets;
+    services.dataDir = dataDir;
+    services.remoteConfigPath = o.remoteConfig;
+    services.offline = o.offline;
+    services.seed = o.seed;
+    services.utcNow = [] { return engine::Clock::UtcNow(); };
+    if (!outside::Services::Create(*world, services, error)) return error;
     return {};
   }
 };
@@ -71,6 +117,9 @@ struct Session {
 
 int RunHeadless(const Options& o) {
   if (std::string e = engine::InitHeadless(); !e.empty()) return Fail("cannot start: " + e);
+  struct Shutdown {
+    ~Shutdown() { engine::ShutdownVideo(); }
+  } shutdown;
   Session session;
   if (std::string e = session.Start(o); !e.empty()) return Fail(e);
   engine::World& world = *session.world;
@@ -109,6 +158,8 @@ int RunHeadless(const Options& o) {
     bool last = frames >= 0 && frame == frames - 1;
     render.SetTarget(last ? target.get() : nullptr);
     world.Frame(o.fixedDt);
+    if (last && world.IsApplicationPaused()) render.Draw();  // the still game under an ad
+    session.Tick();
     if (!loadError.empty()) return Fail(loadError);
     if (world.IsQuitRequested()) break;
   }
@@ -130,7 +181,6 @@ int RunHeadless(const Options& o) {
   }
   session.world.reset();
   target.reset();
-  engine::ShutdownVideo();
   return code;
 }
 
@@ -142,10 +192,12 @@ int RunWindow(const Options& o) {
     if (!demo.seconds && !demo.frames) demo.seconds = 10;
     return RunHeadless(demo);
   }
+  struct Shutdown {
+    ~Shutdown() { engine::ShutdownVideo(); }
+  } shutdown;
   std::string error;
   auto window = engine::WindowTarget::Create("putaway", o.windowWidth, o.windowHeight, true, error);
   if (!window) {
-    engine::ShutdownVideo();
     std::fprintf(stderr, "putaway: no display (%s); running the headless demo instead\n", error.c_str());
     Options demo = o;
     demo.headless = true;
@@ -164,20 +216,25 @@ int RunWindow(const Options& o) {
   engine::WindowEvents events(world, *window);
   double last = engine::RealSeconds();
   double started = last;
+  int code = 0;
   while (events.Pump() && !world.IsQuitRequested()) {
     double now = engine::RealSeconds();
     double dt = now - last;
     last = now;
     world.Frame(dt);
+    session.Tick();
     if (world.IsApplicationPaused()) render.Draw();  // keep overlays (ads) drawing over the still game
-    if (!loadError.empty()) return Fail(loadError);
+    if (!loadError.empty()) {
+      code = Fail(loadError);
+      break;
+    }
     if (o.seconds && now - started >= *o.seconds) break;
-    if (world.IsApplicationPaused()) engine::SleepSeconds(0.02);
+    // The frame limiter (vsync usually paces first); a paused game only needs its overlays.
+    int fps = world.IsApplicationPaused() ? 30 : engine::Platform::Main().TargetFrameRate();
+    if (fps > 0) engine::SleepSeconds(1.0 / fps - (engine::RealSeconds() - now));
   }
-  if (!o.screenshot.empty()) window->SavePng(o.screenshot);
   render.SetTarget(nullptr);
   session.world.reset();
   window.reset();
-  engine::ShutdownVideo();
-  return 0;
+  return code;
 }

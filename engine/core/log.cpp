@@ -9,7 +9,7 @@ namespace {
 
 struct LogState {
   std::FILE* file = nullptr;
-  LogLevel stderrLevel = LogLevel::Debug;
+  LogLevel stderrLevel = LogLevel::Info;  // debug lines go to the file and captures only
   std::vector<LogCapture*> captures;
 };
 

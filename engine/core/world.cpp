@@ -351,10 +351,11 @@ void World::CarryOutSceneLoad() {
 
 // ---------------------------------------------------------------- frame
 
-void World::SetApplicationPaused(bool paused) {
-  if (paused == applicationPaused) return;
-  applicationPaused = paused;
-  DispatchApplicationPause(paused);
+void World::SetApplicationPaused(bool paused, PauseSource source) {
+  const bool was = IsApplicationPaused();
+  const auto bit = static_cast<std::uint32_t>(source);
+  pauseSources = paused ? (pauseSources | bit) : (pauseSources & ~bit);
+  if (IsApplicationPaused() != was) DispatchApplicationPause(!was);
 }
 
 void World::DispatchApplicationPause(bool paused) {
@@ -367,7 +368,7 @@ void World::DispatchApplicationPause(bool paused) {
 }
 
 void World::Frame(double realDeltaSeconds) {
-  if (applicationPaused) {
+  if (IsApplicationPaused()) {
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->PausedFrame(static_cast<float>(realDeltaSeconds));
     return;
   }

@@ -95,9 +95,14 @@ class World {
   void RequestQuit() { quitRequested = true; }
   bool IsQuitRequested() const { return quitRequested; }
 
-  // Application pause: no frames run while paused (no hooks, the clock stands still).
-  void SetApplicationPaused(bool paused);
-  bool IsApplicationPaused() const { return applicationPaused; }
+  // Application pause: no frames run while paused (no hooks, the clock stands still). Several things
+  // can hold the game paused at once (the window minimised, a script's background event, a full-screen
+  // ad covering it); the game is paused while any of them holds it, and the notification is raised only
+  // when the whole state changes.
+  enum class PauseSource : std::uint32_t { System = 1, Overlay = 2 };
+  void SetApplicationPaused(bool paused, PauseSource source = PauseSource::System);
+  bool IsApplicationPaused() const { return pauseSources != 0; }
+  bool IsPausedBy(PauseSource source) const { return (pauseSources & static_cast<std::uint32_t>(source)) != 0; }
   Event<bool> applicationPause;
 
   template <class S>
@@ -155,7 +160,7 @@ class World {
   Random random;
   PointerInput input;
   RoutineScheduler routines;
-  bool applicationPaused = false;
+  std::uint32_t pauseSources = 0;
   bool quitRequested = false;
 };
 

@@ -13,7 +13,7 @@ std::string InitVideo() {
 #endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return SDL_GetError();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER) != 0) return SDL_GetError();
   // SDL falls back to drivers that show nothing when there is no display; that is no window either.
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string name = driver ? driver : "";
@@ -47,13 +47,3 @@ void SleepSeconds(double seconds) {
 
 }  // namespace engine
 
-namespace engine {
-std::string UserDataDirectory() {
-  char* path = SDL_GetPrefPath("putaway", "putaway");
-  if (!path) return {};
-  std::string out(path);
-  SDL_free(path);
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
-}  // namespace engine

@@ -15,7 +15,3 @@ void SleepSeconds(double seconds);
 
 }  // namespace engine
 
-namespace engine {
-// SDL's per-user preference directory for the game (created when missing); empty when there is none.
-std::string UserDataDirectory();
-}  // namespace engine

@@ -4,10 +4,19 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/scene/assets.h"
 #include "engine/scene/type_registry.h"
 
 void PlaygroundController::OnCreate() {
   routing.actions = &actions;
+  for (int i = 0; i < kSoundGameCount; ++i) {
+    auto& source = Object().AddComponent<engine::AudioSource>();
+    std::string error, name(SoundGameName(static_cast<SoundGame>(i)));
+    source.SetClip(engine::AssetStore::Instance().Load<const engine::AudioClip>("sounds/" + name + ".wav", error));
+    if (!error.empty()) engine::Log::Warning("playground: " + error);
+    sources.push_back(&source);
+  }
   group.GetReOrganize(std::make_shared<ReOrganize>());
   group.GetReOrganize()->Initialize(group.objects, group.parent.Get(), true);
 }
@@ -19,6 +28,8 @@ void PlaygroundController::OnStart() {
 }
 
 void PlaygroundController::PlaySound(SoundGame sound) {
+  auto index = static_cast<std::size_t>(sound);
+  if (index < sources.size()) sources[index]->Play();
   engine::Log::Info("sound " + std::string(SoundGameName(sound)));
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "game/levels/level_routing.h"
 #include "game/toolkit/group_object.h"
@@ -26,4 +27,5 @@ class PlaygroundController : public engine::Component {
 
  private:
   LevelRouting routing;
+  std::vector<engine::AudioSource*> sources;  // one per SoundGame value
 };

@@ -1,7 +1,11 @@
 // The binary itself, headless: arguments, exit codes, dump and screenshot.
 #include <gtest/gtest.h>
 
+#include "support/process_temp.h"
+
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +20,7 @@ struct Result {
 
 // Runs putaway with `args`; stderr is captured, stdout discarded.
 Result RunPutaway(const std::string& args) {
-  std::string errFile = testing::TempDir() + "cli_stderr.txt";
+  std::string errFile = test_support::ProcessTempDir() + "cli_stderr.txt";
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
                     " >/dev/null 2>" + errFile;
   int status = std::system(cmd.c_str());
@@ -33,7 +37,7 @@ std::string Read(const std::string& path) {
   return ss.str();
 }
 
-std::string Tmp(const std::string& name) { return testing::TempDir() + name; }
+std::string Tmp(const std::string& name) { return test_support::ProcessTempDir() + name; }
 
 TEST(CommandLine, HelpPrintsUsageAndExitsZero) { EXPECT_EQ(RunPutaway("--help").code, 0); }
 
@@ -57,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
                                          BadArgs{"--window 10", "--window"}, BadArgs{"--bogus", "--bogus"},
                                          BadArgs{"--seconds 1 --frames 2", "not both"},
                                          BadArgs{"--input-script /no/such/file", "input script"},
-                                         BadArgs{"--safe-area 1,2,3", "--safe-area"}));
+                                         BadArgs{"--safe-area 1,2,3", "--safe-area"}),
+                         [](const testing::TestParamInfo<BadArgs>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.args))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
 
 TEST(CommandLine, BrokenSceneFileExitsTwoWithItsPlace) {
   std::string scene = Tmp("broken.json");

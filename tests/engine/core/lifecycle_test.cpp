@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/process_temp.h"
+
 #include <fstream>
 
 #include "engine/core/world.h"
@@ -12,7 +14,7 @@ namespace {
 
 // Writes `json` to a temporary scene file and returns its path.
 std::string SceneFile(const std::string& name, const std::string& json) {
-  std::string path = testing::TempDir() + name + ".json";
+  std::string path = test_support::ProcessTempDir() + name + ".json";
   std::ofstream(path) << json;
   return path;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/process_temp.h"
+
 #include <fstream>
 
 #include "engine/core/world.h"
@@ -37,7 +39,7 @@ class Fields : public engine::Component {
 PUTAWAY_REGISTER_COMPONENT(Fields)
 
 std::string Write(const std::string& name, const std::string& text) {
-  std::string path = testing::TempDir() + name;
+  std::string path = test_support::ProcessTempDir() + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -147,7 +149,7 @@ TEST_F(LoaderTest, TemplateClonesRemapReferencesToTheClone) {
   Write("tmpl.json", R"({"object": {"name": "Card", "components": [{"type": "Fields", "required": "x",
     "target": "Card/Star"}], "children": [{"name": "Star"}]}})");
   std::string err;
-  engine::AssetStore::Instance().SetRoot(testing::TempDir());
+  engine::AssetStore::Instance().SetRoot(test_support::ProcessTempDir());
   engine::RegisterTemplateAssets();
   auto t = engine::AssetStore::Instance().Load<const engine::SceneTemplate>("tmpl.json", err);
   ASSERT_TRUE(t) << err;

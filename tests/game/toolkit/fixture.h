@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/process_temp.h"
+
 #include <fstream>
 #include <string>
 
@@ -29,7 +31,7 @@ struct WorldFixture : testing::Test {
 
   // Loads scene text (objects only; a camera is added) and returns the build error, empty on success.
   std::string LoadObjects(const std::string& objectsJson) {
-    std::string path = testing::TempDir() + "fixture_scene.json";
+    std::string path = test_support::ProcessTempDir() + "fixture_scene.json";
     std::ofstream(path) << R"({"objects": [{"name": "Main Camera", "transform": {"position": [0, 0, -10]},
       "components": [{"type": "Camera", "orthographicSize": 5}]}, )" << objectsJson << "]}";
     return world.LoadSceneNow(path);
