@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -47,7 +48,8 @@ inline double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The engine set-up every benchmark program needs once: image loading, the assets, quiet info lines.
+// The engine set-up every benchmark program needs once, as a headless run has it: image loading, the
+// mixer on SDL's dummy driver, the assets; info lines are kept off stderr.
 inline void InitEngine() {
   static bool done = false;
   if (done) return;
@@ -56,9 +58,10 @@ inline void InitEngine() {
     std::fprintf(stderr, "bench: cannot start: %s\n", e.c_str());
     std::exit(1);
   }
+  engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+  engine::AudioDevice::Open("dummy");
   engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
   engine::RegisterTemplateAssets();
-  engine::Log::SetStderrLevel(engine::LogLevel::Warning);
 }
 
 // A directory of this process for generated scenes; removed at exit.
