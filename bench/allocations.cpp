@@ -87,8 +87,7 @@ class OverlapProbe : public engine::Component {
   void OnOverlapEnd(engine::Collider2D&) override { ++changes; }
 };
 
-void BM_Allocations(benchmark::State& state) {
-  const bool drag = state.range(0) != 0;
+void BM_Allocations(benchmark::State& state, bool drag) {
   bench::LevelRig rig(100, drag);
   auto& probe = rig.dragged->AddComponent<OverlapProbe>();
   rig.Frames(gSmoke ? 4 : 240);
@@ -124,6 +123,7 @@ void BM_Allocations(benchmark::State& state) {
   state.counters["quiet_frames_allocating"] = static_cast<double>(quietAllocating);
   state.counters["eventful_frames"] = static_cast<double>(eventful);
   state.counters["eventful_allocs_per_frame"] = per(eventfulAllocations, eventful);
+  if (drag && eventful == 0) bench::Fail(state, "the dragged object met no other object");
 }
 
 }  // namespace
@@ -137,11 +137,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   for (int drag : {1, 0})
-    benchmark::RegisterBenchmark(drag ? "allocations/dragging" : "allocations/still", BM_Allocations)
-        ->Arg(drag)
+    benchmark::RegisterBenchmark(drag ? "allocations/dragging" : "allocations/still",
+                                 [drag](benchmark::State& s) { BM_Allocations(s, drag != 0); })
         ->Iterations(gSmoke ? 20 : 6000)
         ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return bench::ExitCode();
 }

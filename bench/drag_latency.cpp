@@ -67,14 +67,14 @@ void BM_DragLatency(benchmark::State& state) {
   rig.Load("playground");
   std::string error;
   auto target = engine::CreateOffscreenTarget(bench::kScreenWidth, bench::kScreenHeight, error);
-  if (!target) return state.SkipWithError(error.c_str());
+  if (!target) return bench::Fail(state, error);
   auto& render = rig.world.GetSystem<engine::RenderSystem>();
   render.SetTarget(target.get());
   rig.world.Frame(bench::kFrameSeconds);
 
   engine::SceneObject* paper = rig.world.Find("0");
   auto* renderer = paper ? paper->GetComponent<engine::SpriteRenderer>() : nullptr;
-  if (!renderer) return state.SkipWithError("the playground has no paper '0'");
+  if (!renderer) return bench::Fail(state, "the playground has no paper '0'");
   renderer->SetEnabled(false);
   rig.world.Frame(bench::kFrameSeconds);
   std::uint32_t without[kPathLength];
@@ -93,8 +93,8 @@ void BM_DragLatency(benchmark::State& state) {
   state.counters["frames"] = lag.frames;
   state.counters["frames_not_found"] = lag.lost;
   state.counters["check_one_frame_behind"] = check.worst;
-  if (lag.lost) state.SkipWithError("the paper was not found near the pointer in some frames");
-  else if (check.worst != 1 || check.lost) state.SkipWithError("the detector did not see a drag one frame behind");
+  if (lag.lost) bench::Fail(state, "the paper was not found near the pointer in some frames");
+  else if (check.worst != 1 || check.lost) bench::Fail(state, "the detector did not see a drag one frame behind");
 }
 
 }  // namespace
@@ -106,5 +106,5 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("drag_latency", BM_DragLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return bench::ExitCode();
 }

@@ -15,7 +15,7 @@ void BM_Drawing(benchmark::State& state) {
   bench::LevelRig rig(static_cast<int>(state.range(0)));
   std::string error;
   auto target = engine::CreateOffscreenTarget(bench::kScreenWidth, bench::kScreenHeight, error);
-  if (!target) return state.SkipWithError(error.c_str());
+  if (!target) return bench::Fail(state, error);
   rig.Frames(gSmoke ? 2 : 240);
   rig.render->SetTarget(target.get());
   rig.render->Draw();  // textures made once
@@ -52,5 +52,5 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return bench::ExitCode();
 }

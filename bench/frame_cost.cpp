@@ -54,7 +54,7 @@ void BM_Frame(benchmark::State& state) {
   state.counters["overlaps"] = stats.overlaps;
   state.counters["candidate_pairs"] = stats.candidatePairs;
   state.counters["fixed_step_share"] = static_cast<double>(stepFrames.size()) / static_cast<double>(frames.size());
-  if (rig.dragged->transform.Position() == engine::Vec3(0, 0, 0)) state.SkipWithError("the object was not dragged");
+  if (rig.dragged->transform.Position() == engine::Vec3(0, 0, 0)) bench::Fail(state, "the object was not dragged");
 }
 
 // Kept out of line so callgrind can collect exactly these frames.
@@ -91,5 +91,5 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return bench::ExitCode();
 }

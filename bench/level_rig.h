@@ -6,6 +6,7 @@
 // so 5,000 objects lie as close together as 100 do and the dragged object meets as many of them.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -370,6 +371,17 @@ inline Spread SpreadOf(std::vector<double>& samples) {
   s.mean = sum / static_cast<double>(samples.size());
   return s;
 }
+
+// A benchmark that cannot measure what it should stops with an error, and the program exits with 1.
+inline bool& AnyFailed() {
+  static bool failed = false;
+  return failed;
+}
+inline void Fail(benchmark::State& state, const std::string& why) {
+  AnyFailed() = true;
+  state.SkipWithError(why.c_str());
+}
+inline int ExitCode() { return AnyFailed() ? 1 : 0; }
 
 // Removes a flag of this harness from the command line (Google Benchmark refuses flags it does not
 // know); returns its value after '=', or "1" for a bare flag, or empty when absent.

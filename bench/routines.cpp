@@ -97,7 +97,7 @@ void BM_Sequences(benchmark::State& state) {
   state.counters["ratio"] = routineTime / machineTime;
   // Both must have moved their objects the same way.
   engine::Vec3 a = routines.Roots().back()->LocalPosition(), b = handWritten.Roots().back()->LocalPosition();
-  if ((a - b).Length() > 1e-3f) state.SkipWithError("the sequences and the state machines disagree");
+  if ((a - b).Length() > 1e-3f) bench::Fail(state, "the sequences and the state machines disagree");
 }
 
 }  // namespace
@@ -113,5 +113,5 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return bench::ExitCode();
 }

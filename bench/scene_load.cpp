@@ -51,7 +51,7 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
     std::string error;
     std::unique_ptr<engine::RenderTarget> target =
         engine::CreateOffscreenTarget(bench::kScreenWidth, bench::kScreenHeight, error);
-    if (!target) return state.SkipWithError(error.c_str());
+    if (!target) return bench::Fail(state, error);
     state.ResumeTiming();
 
     double t0 = bench::Now();
@@ -83,7 +83,7 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
       double s0 = bench::Now();
       engine::SpritePtr sprite = engine::LoadSprite(p, error);
       sum.sprites += bench::Now() - s0;
-      if (!sprite) return state.SkipWithError(error.c_str());
+      if (!sprite) return bench::Fail(state, error);
     }
     target.reset();
     state.ResumeTiming();
@@ -122,5 +122,5 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return bench::ExitCode();
 }
