@@ -4,8 +4,8 @@
 // Interleaving the two keeps their ratio fair on a noisy machine.
 //
 //   bench_frame_cost [--smoke] [benchmark flags]
-//   bench_frame_cost --callgrind-frames=N   runs N frames of the 100-object level in one function,
-//                                          RunMeasuredFrames, for callgrind's --toggle-collect
+//   bench_frame_cost --callgrind-frames=N [--objects=M]   runs N frames of the level (100 objects) in
+//       one function, RunMeasuredFrames, for callgrind's --toggle-collect
 #include <benchmark/benchmark.h>
 
 #include "bench/level_rig.h"
@@ -62,8 +62,8 @@ void BM_Frame(benchmark::State& state) {
   for (int i = 0; i < frames; ++i) rig.Frame();
 }
 
-int CallgrindMode(int frames) {
-  bench::LevelRig rig(100);
+int CallgrindMode(int frames, int objects) {
+  bench::LevelRig rig(objects);
   rig.Frames(kWarmupFrames);
   RunMeasuredFrames(rig, frames);
   std::printf("frames %d\n", frames);
@@ -74,7 +74,9 @@ int CallgrindMode(int frames) {
 
 int main(int argc, char** argv) {
   gSmoke = !bench::TakeFlag(argc, argv, "--smoke").empty();
-  if (std::string n = bench::TakeFlag(argc, argv, "--callgrind-frames"); !n.empty()) return CallgrindMode(std::stoi(n));
+  std::string objects = bench::TakeFlag(argc, argv, "--objects");
+  if (std::string n = bench::TakeFlag(argc, argv, "--callgrind-frames"); !n.empty())
+    return CallgrindMode(std::stoi(n), objects.empty() ? 100 : std::stoi(objects));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   struct Size {

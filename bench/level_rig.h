@@ -86,14 +86,14 @@ inline const std::string& ScratchDir() {
 inline float ViewScale(int objects) { return std::sqrt(std::max(objects, 100) / 100.0f); }
 inline float CameraSize(int objects) { return 5.0f * ViewScale(objects); }
 
-// The part of the view the objects may be kept in (LimitedRangeOfMovement keeps 2 units from each edge).
+// Where the objects lie: at 100 objects the part of the view LimitedRangeOfMovement keeps them in (2
+// units from each edge, less a margin), grown with the view so that the density stays the same.
 struct Area {
   float halfWidth, halfHeight;
 };
 inline Area ObjectArea(int objects) {
-  float size = CameraSize(objects);
-  float halfView = size * kScreenWidth / kScreenHeight;
-  return {halfView - 2.5f, size - 2.5f};
+  float halfView = 5.0f * kScreenWidth / kScreenHeight;
+  return {(halfView - 2.5f) * ViewScale(objects), (5.0f - 2.5f) * ViewScale(objects)};
 }
 
 // Deterministic jitter for the layout.
