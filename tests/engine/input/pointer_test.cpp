@@ -2,6 +2,7 @@
 // release of one frame kept apart, repeated presses and stray releases dropped.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct Case {
   std::vector<std::vector<engine::PointerEvent>> arrivals;  // the events arriving before each frame
   std::vector<std::string> frames;                           // each frame's state: pressed/held/released, x
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string Describe(const engine::PointerState& s) {
   std::string out;
