@@ -179,8 +179,12 @@ int main(int argc, char** argv) {
           Div(Counter(r, "frame/5000", "frame_p50_us"), Counter(r, "frame/100", "frame_p50_us")), "x", bound, goal);
   }
   // 2. Instructions
-  t.Row("instructions per frame (callgrind, 100 objects)", Extra(r, "callgrind_instructions_per_frame"),
+  t.Row("instructions per frame (callgrind, 100 objects)", Extra(r, "callgrind_instructions_per_frame_100"),
         "instructions");
+  t.Row("instructions per frame (callgrind, 5,000 objects)", Extra(r, "callgrind_instructions_per_frame_5000"),
+        "instructions");
+  t.Row("instructions per frame growth 100 -> 5,000 objects",
+        Div(Extra(r, "callgrind_instructions_per_frame_5000"), Extra(r, "callgrind_instructions_per_frame_100")), "x");
   // 3. Allocations
   t.Row("allocations per quiet frame, dragging", Counter(r, "allocations/dragging", "quiet_allocs_per_frame"),
         "allocations", 0, "0");
