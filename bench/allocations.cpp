@@ -129,7 +129,7 @@ void BM_Allocations(benchmark::State& state, bool drag) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gSmoke = !bench::TakeFlag(argc, argv, "--smoke").empty();
+  gSmoke = bench::SmokeRun(argc, argv);
   if (std::string where = bench::TakeFlag(argc, argv, "--where"); !where.empty()) {
     gWhere = true;
     if (where != "1") gWhereCount = std::stoi(where);

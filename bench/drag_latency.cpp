@@ -100,7 +100,7 @@ void BM_DragLatency(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gSmoke = !bench::TakeFlag(argc, argv, "--smoke").empty();
+  gSmoke = bench::SmokeRun(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RegisterBenchmark("drag_latency", BM_DragLatency)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -42,7 +42,7 @@ void BM_Drawing(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gSmoke = !bench::TakeFlag(argc, argv, "--smoke").empty();
+  gSmoke = bench::SmokeRun(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RegisterBenchmark("drawing", BM_Drawing)

@@ -73,7 +73,7 @@ int CallgrindMode(int frames, int objects) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gSmoke = !bench::TakeFlag(argc, argv, "--smoke").empty();
+  gSmoke = bench::SmokeRun(argc, argv);
   std::string objects = bench::TakeFlag(argc, argv, "--objects");
   if (std::string n = bench::TakeFlag(argc, argv, "--callgrind-frames"); !n.empty())
     return CallgrindMode(std::stoi(n), objects.empty() ? 100 : std::stoi(objects));

@@ -399,4 +399,12 @@ inline std::string TakeFlag(int& argc, char** argv, const std::string& flag) {
   return value;
 }
 
+// A smoke run (the test suite's bench_smoke) measures tiny sizes for a few frames: asked for with
+// --smoke or, for every program at once, PUTAWAY_BENCH_SMOKE=1 in the environment.
+inline bool SmokeRun(int& argc, char** argv) {
+  bool flag = !TakeFlag(argc, argv, "--smoke").empty();
+  const char* env = std::getenv("PUTAWAY_BENCH_SMOKE");
+  return flag || (env && *env && std::string(env) != "0");
+}
+
 }  // namespace bench

@@ -103,7 +103,7 @@ void BM_Sequences(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gSmoke = !bench::TakeFlag(argc, argv, "--smoke").empty();
+  gSmoke = bench::SmokeRun(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RegisterBenchmark("sequences", BM_Sequences)

@@ -109,7 +109,7 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gSmoke = !bench::TakeFlag(argc, argv, "--smoke").empty();
+  gSmoke = bench::SmokeRun(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::InitEngine();
