@@ -20,7 +20,7 @@ void BM_Frame(benchmark::State& state) {
   bench::LevelRig rig(n);
   rig.Frames(gSmoke ? 4 : kWarmupFrames);
   bench::BareBox2D bare(rig.world, *rig.dragged);
-  for (int i = 0; i < 50; ++i) bare.Step();  // the same start: bodies asleep where the engine's sleep
+  for (int i = 0; i < 50; ++i) bare.Step();  // resting bodies fall asleep, as the engine's did while warming up
 
   std::vector<double> frames, stepFrames, bareSteps;
   frames.reserve(static_cast<std::size_t>(state.max_iterations));
