@@ -139,7 +139,11 @@ void RoutineScheduler::WaitNextFrame(std::uint32_t slot, std::coroutine_handle<>
   Slot& s = slots[slot];
   s.leaf = leaf;
   s.waiting = true;
-  Push(slot, now, nowFrame + 1);
+  if (nextFrame.size() > nextFrameHead && now < nextFrame.back().time) {
+    Push(slot, now, nowFrame + 1);  // the clock ran backwards (a negative time scale): keep the order
+    return;
+  }
+  nextFrame.push_back({now, seq++, nowFrame + 1, slot, s.generation});
 }
 
 void RoutineScheduler::Run(std::uint32_t index) {
@@ -177,10 +181,22 @@ void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
   now = clock;
   nowFrame = frame;
   inPass = true;
-  while (!heap.empty() && heap.front().time <= clock + kTolerance) {
-    std::pop_heap(heap.begin(), heap.end(), Later{});
-    Due due = heap.back();
-    heap.pop_back();
+  for (;;) {
+    bool fromHeap = !heap.empty() && heap.front().time <= clock + kTolerance;
+    // Next-frame waits are in due order, so the first one not due yet ends their share of the pass
+    // (those made during it come after it and wait for the next frame).
+    bool fromList = nextFrameHead < nextFrame.size() && nextFrame[nextFrameHead].minFrame <= frame &&
+                    nextFrame[nextFrameHead].time <= clock + kTolerance;
+    if (fromHeap && fromList) fromHeap = Later{}(nextFrame[nextFrameHead], heap.front());
+    if (!fromHeap && !fromList) break;
+    Due due;
+    if (fromHeap) {
+      std::pop_heap(heap.begin(), heap.end(), Later{});
+      due = heap.back();
+      heap.pop_back();
+    } else {
+      due = nextFrame[nextFrameHead++];
+    }
     if (due.slot >= slots.size()) continue;
     Slot& s = slots[due.slot];
     if (!s.alive || s.generation != due.generation || !s.waiting) continue;
@@ -188,12 +204,12 @@ void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
       deferred.push_back(due);
       continue;
     }
-    if (s.owner->IsDestroyed() || !s.owner->Object().ActiveInHierarchy()) {
-      Drop(due.slot);
-      continue;
-    }
+    // A sequence whose owner was deactivated or destroyed is already gone: the world drops them at
+    // once (StopInactiveOwners, StopOwnedBy), so the owner need not be looked at here.
     Run(due.slot);
   }
+  nextFrame.erase(nextFrame.begin(), nextFrame.begin() + static_cast<std::ptrdiff_t>(nextFrameHead));
+  nextFrameHead = 0;
   for (const Due& d : deferred) {
     heap.push_back(d);
     std::push_heap(heap.begin(), heap.end(), Later{});

@@ -142,6 +142,11 @@ class RoutineScheduler {
   std::vector<std::uint32_t> freeSlots;
   std::vector<Due> heap;
   std::vector<Due> deferred;
+  // Next-frame waits, the most common kind, skip the heap: made in order, they are already sorted by
+  // (time, seq) as long as the clock does not run backwards, and the routine step merges them with
+  // the heap in that order. A wait made while the clock is behind the last one goes to the heap.
+  std::vector<Due> nextFrame;
+  std::size_t nextFrameHead = 0;
   std::uint64_t seq = 0;
   double now = 0;
   std::uint64_t nowFrame = 0;

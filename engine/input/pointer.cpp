@@ -1,26 +1,23 @@
 #include "engine/input/pointer.h"
 
+#include <cstddef>
+
 namespace engine {
 
 void PointerInput::BeginFrame() {
   state.pressed = false;
   state.released = false;
   bool transition = false;
-  while (!pending.empty()) {
-    const PointerEvent e = pending.front();
+  std::size_t taken = 0;
+  for (; taken < pending.size(); ++taken) {
+    const PointerEvent e = pending[taken];
     if (e.kind == PointerEvent::Kind::Down) {
-      if (state.held) {  // a second press without a release: the pointer is already down
-        pending.pop_front();
-        continue;
-      }
-      if (transition) break;  // keep it for the next frame
+      if (state.held) continue;  // a second press without a release: the pointer is already down
+      if (transition) break;     // keep it for the next frame
       state.pressed = state.held = true;
       transition = true;
     } else if (e.kind == PointerEvent::Kind::Up) {
-      if (!state.held) {
-        pending.pop_front();
-        continue;
-      }
+      if (!state.held) continue;
       if (transition) break;
       state.released = true;
       state.held = false;
@@ -28,8 +25,8 @@ void PointerInput::BeginFrame() {
     }
     state.position = e.position;
     state.known = true;
-    pending.pop_front();
   }
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 // The primary pointer: the left mouse button, the first touch, or a script. Raw events queue up as they
 // arrive; each frame takes them in order, so a press, the holding and a release are each seen in
 // exactly one frame's state, and a press and a release that arrive in one frame are kept apart (press
-// this frame, release the next).
+// this frame, release the next). The queue keeps its storage, so a drag allocates nothing per event.
 #pragma once
 
-#include <deque>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -35,7 +35,7 @@ class PointerInput {
   }
 
  private:
-  std::deque<PointerEvent> pending;
+  std::vector<PointerEvent> pending;
   PointerState state;
 };
 

@@ -61,8 +61,9 @@ void Impl::UpdateOverlaps() {
   ++stamp;
   Refresh(overlapsTouching, begunOverlaps, overlapsDirty);  // removals made between steps
   phase.UpdatePairs(this);
-  // Only pairs of colliders that moved or changed can have changed.
-  std::vector<PairNode*> work;
+  // Only pairs of colliders that moved or changed can have changed. The list keeps its storage.
+  std::vector<PairNode*>& work = pairsToTest;
+  work.clear();
   for (ColliderNode* c : touched) {
     c->touched = false;
     if (!c->collider || !c->inWorld) continue;

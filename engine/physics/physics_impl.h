@@ -130,6 +130,7 @@ struct Impl {
   std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>> overlapPairs;  // candidates
   std::vector<PairNode*> overlapsTouching;  // sorted by key
   std::vector<PairNode*> freshPairs, begunOverlaps;
+  std::vector<PairNode*> pairsToTest;  // UpdateOverlaps' own, kept between steps
   bool overlapsDirty = false;
 
   std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>> contactPairs;  // touching contacts

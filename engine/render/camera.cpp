@@ -1,18 +1,18 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/type_registry.h"
 
 namespace engine {
 
 Camera* Camera::Main(const World& world) {
-  Camera* found = nullptr;
-  world.ForEachObject([&](SceneObject& o) {
-    if (found || !o.ActiveInHierarchy()) return;
-    if (Camera* c = o.GetComponent<Camera>(); c && c->Enabled()) found = c;
-  });
-  return found;
+  RenderSystem* render = world.FindSystem<RenderSystem>();
+  return render ? render->MainCamera() : nullptr;
 }
+
+void Camera::OnEnable() { GetWorld().GetSystem<RenderSystem>().RegisterCamera(*this); }
+void Camera::OnDisable() { GetWorld().GetSystem<RenderSystem>().UnregisterCamera(*this); }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 p, Vec2 screen) const {
   float k = PixelsPerUnit(screen);

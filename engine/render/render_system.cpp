@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_target.h"
@@ -14,10 +15,40 @@ Vec2 RenderSystem::ScreenSize() const {
 }
 
 void RenderSystem::Register(WorldDrawable& d) {
-  if (std::find(drawables.begin(), drawables.end(), &d) == drawables.end()) drawables.push_back(&d);
+  if (std::find(drawables.begin(), drawables.end(), &d) != drawables.end()) return;
+  drawables.push_back(&d);
+  drawablesChanged = true;
 }
 
-void RenderSystem::Unregister(WorldDrawable& d) { std::erase(drawables, &d); }
+void RenderSystem::Unregister(WorldDrawable& d) {
+  if (std::erase(drawables, &d)) drawablesChanged = true;
+}
+
+void RenderSystem::RegisterCamera(Camera& camera) {
+  if (std::find(cameras.begin(), cameras.end(), &camera) == cameras.end()) cameras.push_back(&camera);
+}
+
+void RenderSystem::UnregisterCamera(Camera& camera) { std::erase(cameras, &camera); }
+
+Camera* RenderSystem::MainCamera() const {
+  Camera* best = nullptr;
+  int bestOrder = 0;
+  std::size_t bestIndex = 0;
+  for (Camera* c : cameras) {
+    if (!c->IsActiveAndEnabled()) continue;
+    const SceneObject& o = c->Object();
+    int order = o.HierarchyOrder();
+    // Two cameras on one object: the one earlier in its component list.
+    std::size_t index = 0;
+    while (index < o.Components().size() && o.Components()[index].get() != c) ++index;
+    if (!best || order < bestOrder || (order == bestOrder && index < bestIndex)) {
+      best = c;
+      bestOrder = order;
+      bestIndex = index;
+    }
+  }
+  return best;
+}
 
 RenderSystem::LayerId RenderSystem::AddLayer(int order, std::function<void(Canvas&)> draw) {
   LayerId id = nextLayer++;
@@ -32,12 +63,27 @@ void RenderSystem::RemoveLayer(LayerId id) {
 
 const std::vector<WorldDrawable*>& RenderSystem::BuildDrawList() {
   world.RefreshHierarchyOrder();
-  drawList.assign(drawables.begin(), drawables.end());
-  std::sort(drawList.begin(), drawList.end(), [](WorldDrawable* a, WorldDrawable* b) {
-    int oa = a->SortingOrder(), ob = b->SortingOrder();
-    if (oa != ob) return oa < ob;
-    return a->DrawableObject().HierarchyOrder() < b->DrawableObject().HierarchyOrder();
-  });
+  const std::size_t n = drawables.size();
+  keys.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    keys[i] = {drawables[i]->SortingOrder(), drawables[i]->DrawableObject().HierarchyOrder()};
+  auto before = [this](std::uint32_t a, std::uint32_t b) {
+    const DrawKey& x = keys[a];
+    const DrawKey& y = keys[b];
+    if (x.order != y.order) return x.order < y.order;
+    if (x.hierarchy != y.hierarchy) return x.hierarchy < y.hierarchy;
+    return a < b;
+  };
+  if (drawablesChanged || sorted.size() != n) {
+    sorted.resize(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = static_cast<std::uint32_t>(i);
+    drawablesChanged = false;
+    std::sort(sorted.begin(), sorted.end(), before);
+  } else if (!std::is_sorted(sorted.begin(), sorted.end(), before)) {
+    std::sort(sorted.begin(), sorted.end(), before);
+  }
+  drawList.resize(n);
+  for (std::size_t i = 0; i < n; ++i) drawList[i] = drawables[sorted[i]];
   return drawList;
 }
 

@@ -1,8 +1,10 @@
-// Drawing, in step 10 of the frame: world drawables sorted by draw order (ties by hierarchy order),
-// then the screen-space layers in their order (the interface, then overlays such as ads). Headless runs
-// draw only when a target is set, so a run without a screenshot pays nothing for drawing.
+// Drawing, in step 10 of the frame: world drawables sorted by draw order (ties by hierarchy order, then
+// by the order they were enabled in), then the screen-space layers in their order (the interface, then
+// overlays such as ads). Headless runs draw only when a target is set, so a run without a screenshot
+// pays nothing for drawing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -54,7 +56,13 @@ class RenderSystem : public System {
   LayerId AddLayer(int order, std::function<void(Canvas&)> draw);
   void RemoveLayer(LayerId id);
 
-  // Builds the sorted draw list (also used by benchmarks without a target).
+  // Enabled cameras (Camera registers itself); the main one is the first in hierarchy order.
+  void RegisterCamera(Camera& camera);
+  void UnregisterCamera(Camera& camera);
+  Camera* MainCamera() const;
+
+  // Builds the sorted draw list (also used by benchmarks without a target). The keys are read once
+  // per drawable, and last frame's order is kept when it is still sorted, as it mostly is.
   const std::vector<WorldDrawable*>& BuildDrawList();
   CameraView CurrentView() const;
   void DrawFrame(Canvas& canvas);  // draws one frame onto `canvas`
@@ -64,8 +72,16 @@ class RenderSystem : public System {
  private:
   RenderTarget* target = nullptr;
   Vec2 screenSize{1280, 720};
-  std::vector<WorldDrawable*> drawables;
+  std::vector<WorldDrawable*> drawables;  // in the order they were registered
   std::vector<WorldDrawable*> drawList;
+  struct DrawKey {
+    int order;
+    int hierarchy;
+  };
+  std::vector<DrawKey> keys;           // this frame's, by index in `drawables`
+  std::vector<std::uint32_t> sorted;   // indices into `drawables`, in drawing order
+  bool drawablesChanged = false;
+  std::vector<Camera*> cameras;
   struct Layer {
     LayerId id;
     int order;

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_loader.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -481,16 +482,30 @@ std::string SceneLoader::Build(World& world, const std::string& name, StagedScen
   return BuildFile(world, file, out);
 }
 
-std::string SceneLoader::BuildFile(World& world, const std::string& path, StagedScene& out) const {
+std::string SceneLoader::BuildFile(World& world, const std::string& path, StagedScene& out,
+                                   SceneLoadSteps* steps) const {
+  using Clock = std::chrono::steady_clock;
+  auto lap = [steps, last = Clock::now()](double SceneLoadSteps::*step) mutable {
+    if (!steps) return;
+    Clock::time_point now = Clock::now();
+    steps->*step = std::chrono::duration<double>(now - last).count();
+    last = now;
+  };
   std::string error;
   std::string text = ReadFile(path, error);
   if (!error.empty()) return error;
+  lap(&SceneLoadSteps::read);
   json doc;
   if (!ParseJson(path, text, doc, error)) return error;
+  lap(&SceneLoadSteps::parse);
   StagedScene staged;
   Builder builder(world, staged);
   FileScope scope{path, &text, {}, {}};
-  if (builder.BuildFileRoots(scope, doc)) builder.ResolveReferences();
+  if (builder.BuildFileRoots(scope, doc)) {
+    lap(&SceneLoadSteps::build);
+    builder.ResolveReferences();
+    lap(&SceneLoadSteps::resolve);
+  }
   if (builder.Failed()) return builder.Error();  // `staged` goes away without a hook having run
   out = std::move(staged);
   return {};

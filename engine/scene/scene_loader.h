@@ -13,6 +13,14 @@ namespace engine {
 constexpr std::size_t kMaxSceneFileBytes = 8u << 20;  // larger files are refused before parsing
 constexpr int kMaxObjectDepth = 64;                    // object nesting beyond this is an error
 
+// Where the time of one build went, in seconds (the benchmarks report it step by step).
+struct SceneLoadSteps {
+  double read = 0;     // the file from disk
+  double parse = 0;    // the JSON text
+  double build = 0;    // objects, components, fields and the assets they name (sprites are rasterised here)
+  double resolve = 0;  // references between objects
+};
+
 class SceneLoader {
  public:
   // `assetsDir` holds scenes/index.json, which maps the names the game uses to files.
@@ -26,7 +34,8 @@ class SceneLoader {
 
   // Builds the scene called `name` (an index name, or a path to a .json file).
   std::string Build(World& world, const std::string& name, StagedScene& out) const;
-  std::string BuildFile(World& world, const std::string& path, StagedScene& out) const;
+  std::string BuildFile(World& world, const std::string& path, StagedScene& out,
+                        SceneLoadSteps* steps = nullptr) const;
 
   // Hands this loader to the world (World::LoadScene goes through it).
   void Attach(World& world) const;

@@ -113,6 +113,26 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheOwnerDropsItsSequences) {
   EXPECT_EQ(world.Routines().RunningCount(), 0);
 }
 
+TEST_F(RoutineTest, DeactivatingAnAncestorOrMovingUnderAnInactiveParentDropsTheSequences) {
+  bool a = false, b = false;
+  engine::SceneObject& parent = world.CreateObject("parent");
+  object.transform.SetParent(&parent.transform);
+  owner.StartRoutine(WaitThen(0.1f, a));
+  parent.SetActive(false);
+  EXPECT_EQ(world.Routines().RunningCount(), 0);
+  parent.SetActive(true);
+
+  engine::SceneObject& shelf = world.CreateObject("shelf");
+  shelf.SetActive(false);
+  owner.StartRoutine(WaitThen(0.1f, b));
+  object.transform.SetParent(&shelf.transform);
+  EXPECT_EQ(world.Routines().RunningCount(), 0);
+  shelf.SetActive(true);
+  for (int i = 0; i < 10; ++i) world.Frame(0.05);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+}
+
 TEST_F(RoutineTest, DisablingTheComponentDoesNotStopItsSequences) {
   bool done = false;
   owner.StartRoutine(WaitThen(0.1f, done));
@@ -148,6 +168,32 @@ TEST_F(RoutineTest, SequencesResumeInTheOrderTheyBecameDue) {
   owner.StartRoutine(note(log, 0.2f, "middle"));
   world.Frame(0.5);  // capped at 1/3 s, so all three are due in this frame
   EXPECT_EQ(log, (std::vector<std::string>{"early", "middle", "late"}));
+}
+
+// Next-frame waits and timed waits that come due in the same frame resume by the time they came due,
+// then in the order they were made, whichever kind they are.
+TEST_F(RoutineTest, WaitsOfBothKindsDueInOneFrameResumeInDueOrder) {
+  auto note = [](std::vector<std::string>& l, std::string name, float seconds, bool nextFrame) -> Routine {
+    if (nextFrame)
+      co_await NextFrame();
+    else
+      co_await Seconds(seconds);
+    l.push_back(name);
+  };
+  auto starter = [&](engine::Component& c) -> Routine {
+    co_await NextFrame();
+    co_await NextFrame();  // in frame 2's routine step, at 2/60 s
+    c.StartRoutine(note(log, "x", 0, false));
+    c.StartRoutine(note(log, "y", 0, true));
+    c.StartRoutine(note(log, "z", 0, false));
+  };
+  owner.StartRoutine(note(log, "a", 0.04f, false));  // due at 0.04 s: frame 3 (0.05 s), after the others
+  owner.StartRoutine(starter(owner));
+  world.Frame(1.0 / 60);
+  world.Frame(1.0 / 60);
+  EXPECT_TRUE(log.empty());
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"x", "y", "z", "a"}));
 }
 
 Routine StopsItself(engine::Component& c, int& steps) {

@@ -1,0 +1,244 @@
+// Reads the JSON output of the benchmark programs (and the figures bench/run measures around the game's
+// own binary) and prints one table: figure, value, goal, ratio of value to goal. Figures of benchmark
+// programs it has no row for are listed after the table as they are, so a new program shows up at once.
+//
+//   bench_table OUTPUT_DIR     (every *.json in it; extra.json holds bench/run's own figures)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+struct Results {
+  std::map<std::string, json> runs;   // benchmark name without its iteration suffixes -> entry
+  std::map<std::string, double> extra;
+  std::set<std::string> used;         // names a row has read
+  json context;
+};
+
+std::string BaseName(const std::string& name) {
+  std::string out = name;
+  for (const char* suffix : {"/iterations:", "/manual_time", "/real_time"})
+    if (auto at = out.find(suffix); at != std::string::npos) out = out.substr(0, at);
+  return out;
+}
+
+std::optional<double> Counter(Results& r, const std::string& run, const std::string& counter) {
+  auto it = r.runs.find(run);
+  if (it == r.runs.end()) return std::nullopt;
+  r.used.insert(run);
+  if (!it->second.contains(counter) || !it->second[counter].is_number()) return std::nullopt;
+  return it->second[counter].get<double>();
+}
+
+std::optional<double> Extra(const Results& r, const std::string& key) {
+  auto it = r.extra.find(key);
+  if (it == r.extra.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Format(double v, const std::string& unit) {
+  char buf[64];
+  double a = std::fabs(v);
+  int decimals = a == 0 ? 0 : a >= 1000 ? 0 : a >= 100 ? 1 : a >= 10 ? 2 : a >= 1 ? 2 : 3;
+  if (unit == "x" || unit == "") decimals = a >= 100 ? 1 : 2;
+  if (unit == "frames" || unit == "allocations" || unit == "instructions") decimals = a == std::floor(a) ? 0 : 2;
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (unit == "instructions" && a >= 1e4) {  // thousands separated for reading
+    std::string digits = s, grouped;
+    int n = 0;
+    for (auto i = digits.rbegin(); i != digits.rend(); ++i) {
+      if (n && n % 3 == 0) grouped.insert(grouped.begin(), ',');
+      grouped.insert(grouped.begin(), *i);
+      ++n;
+    }
+    s = grouped;
+  }
+  if (unit == "%") return s + " %";
+  return unit.empty() || unit == "x" ? s + (unit == "x" ? " x" : "") : s + " " + unit;
+}
+
+struct Table {
+  std::vector<std::vector<std::string>> rows;
+  int met = 0, missed = 0, missing = 0;
+
+  // A figure; with a goal ("at most `goal`"), the ratio value / goal and whether it is met.
+  void Row(const std::string& figure, std::optional<double> value, const std::string& unit,
+           std::optional<double> goal = std::nullopt, const std::string& goalText = "") {
+    if (!value) {
+      rows.push_back({figure, "(not measured)", goal ? goalText : "", "", ""});
+      ++missing;
+      return;
+    }
+    std::string ratio, verdict;
+    if (goal) {
+      bool ok = *value <= *goal + 1e-12;
+      ratio = *goal > 0 ? Format(*value / *goal, "") : "";
+      verdict = ok ? "met" : "MISSED";
+      ok ? ++met : ++missed;
+    }
+    rows.push_back({figure, Format(*value, unit), goal ? goalText : "", ratio, verdict});
+  }
+  void Print() const {
+    std::vector<std::string> head = {"figure", "value", "goal", "ratio", ""};
+    std::vector<std::size_t> w(head.size());
+    for (std::size_t c = 0; c < head.size(); ++c) w[c] = head[c].size();
+    for (auto& r : rows)
+      for (std::size_t c = 0; c < r.size(); ++c) w[c] = std::max(w[c], r[c].size());
+    auto line = [&](const std::vector<std::string>& r) {
+      std::printf("|");
+      for (std::size_t c = 0; c < r.size(); ++c) std::printf(" %-*s |", static_cast<int>(w[c]), r[c].c_str());
+      std::printf("\n");
+    };
+    line(head);
+    std::printf("|");
+    for (std::size_t c = 0; c < head.size(); ++c) std::printf("%s|", std::string(w[c] + 2, '-').c_str());
+    std::printf("\n");
+    for (auto& r : rows) line(r);
+  }
+};
+
+std::optional<double> Div(std::optional<double> a, std::optional<double> b) {
+  if (!a || !b || *b == 0) return std::nullopt;
+  return *a / *b;
+}
+std::optional<double> Scale(std::optional<double> a, double k) {
+  if (!a) return std::nullopt;
+  return *a * k;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_table OUTPUT_DIR\n");
+    return 2;
+  }
+  Results r;
+  std::vector<std::string> errors;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(argv[1]))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    json doc;
+    try {
+      doc = json::parse(std::ifstream(path));
+    } catch (const json::exception& e) {
+      errors.push_back(path.string() + ": " + e.what());
+      continue;
+    }
+    if (path.filename() == "extra.json") {
+      for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it->is_number()) r.extra[it.key()] = it->get<double>();
+      continue;
+    }
+    if (doc.contains("context") && r.context.is_null()) r.context = doc["context"];
+    for (const json& b : doc.value("benchmarks", json::array())) {
+      std::string name = BaseName(b.value("name", ""));
+      if (b.value("error_occurred", false)) errors.push_back(name + ": " + b.value("error_message", "error"));
+      r.runs[name] = b;
+    }
+  }
+
+  Table t;
+  // 1. Frame cost
+  for (int n : {100, 1000, 5000}) {
+    std::string run = "frame/" + std::to_string(n);
+    std::string at = " (" + std::to_string(n) + " objects)";
+    t.Row("frame median" + at, Scale(Counter(r, run, "frame_p50_us"), 1e-3), "ms");
+    if (n == 100)
+      t.Row("frame p99" + at, Scale(Counter(r, run, "frame_p99_us"), 1e-3), "ms", 0.42, "<= 0.42 ms");
+    else
+      t.Row("frame p99" + at, Scale(Counter(r, run, "frame_p99_us"), 1e-3), "ms");
+    t.Row("bare Box2D step median" + at, Scale(Counter(r, run, "bare_step_p50_us"), 1e-3), "ms");
+    t.Row("bare Box2D step p99" + at, Scale(Counter(r, run, "bare_step_p99_us"), 1e-3), "ms");
+    if (n == 100) {
+      t.Row("frame p99 / bare step p99" + at, Div(Counter(r, run, "frame_p99_us"), Counter(r, run, "bare_step_p99_us")),
+            "x", 1.5, "<= 1.5 x");
+      t.Row("frame median with a step / bare step median" + at,
+            Div(Counter(r, run, "step_frame_p50_us"), Counter(r, run, "bare_step_p50_us")), "x");
+    }
+  }
+  {
+    const double bound = (5000 * std::log(5000.0)) / (100 * std::log(100.0));
+    char goal[64];
+    std::snprintf(goal, sizeof goal, "<= %.1f x (N log N)", bound);
+    t.Row("frame median growth 100 -> 5,000 objects",
+          Div(Counter(r, "frame/5000", "frame_p50_us"), Counter(r, "frame/100", "frame_p50_us")), "x", bound, goal);
+  }
+  // 2. Instructions
+  t.Row("instructions per frame (callgrind, 100 objects)", Extra(r, "callgrind_instructions_per_frame_100"),
+        "instructions");
+  t.Row("instructions per frame (callgrind, 5,000 objects)", Extra(r, "callgrind_instructions_per_frame_5000"),
+        "instructions");
+  t.Row("instructions per frame growth 100 -> 5,000 objects",
+        Div(Extra(r, "callgrind_instructions_per_frame_5000"), Extra(r, "callgrind_instructions_per_frame_100")), "x");
+  // 3. Allocations
+  t.Row("allocations per quiet frame, dragging", Counter(r, "allocations/dragging", "quiet_allocs_per_frame"),
+        "allocations", 0, "0");
+  t.Row("allocations per quiet frame, still", Counter(r, "allocations/still", "quiet_allocs_per_frame"), "allocations",
+        0, "0");
+  t.Row("allocations per frame where an overlap begins or ends",
+        Counter(r, "allocations/dragging", "eventful_allocs_per_frame"), "allocations");
+  // 4. Timed sequences
+  t.Row("1,000 timed sequences per frame", Scale(Counter(r, "sequences/1000", "sequence_frame_us"), 1e-3), "ms");
+  t.Row("1,000 hand-written state machines per frame", Scale(Counter(r, "sequences/1000", "machine_frame_us"), 1e-3),
+        "ms");
+  t.Row("timed sequences / state machines", Counter(r, "sequences/1000", "ratio"), "x", 1.5, "<= 1.5 x");
+  // 5. Scene load
+  for (const char* scene : {"playground", "level100"}) {
+    std::string run = std::string("scene_change/") + scene;
+    std::string what = std::string(" (") + scene + ")";
+    t.Row("scene change" + what, Counter(r, run, "total_ms"), "ms", 105, "<= 105 ms");
+    t.Row("  read", Counter(r, run, "read_ms"), "ms");
+    t.Row("  parse", Counter(r, run, "parse_ms"), "ms");
+    t.Row("  build (sprites rasterised here)", Counter(r, run, "build_ms"), "ms");
+    t.Row("  resolve", Counter(r, run, "resolve_ms"), "ms");
+    t.Row("  replace (unload, creation hooks)", Counter(r, run, "replace_ms"), "ms");
+    t.Row("  first frame, drawn", Counter(r, run, "first_frame_ms"), "ms");
+    t.Row("  share spent rasterising sprites", Scale(Counter(r, run, "raster_share"), 100), "%");
+  }
+  // 6. Start-up and memory
+  t.Row("start-up to the first headless frame (playground)", Extra(r, "startup_seconds"), "s", 0.25, "<= 0.25 s");
+  t.Row("peak resident memory, 60 s headless playground", Scale(Extra(r, "peak_rss_kb"), 1.0 / 1024), "MB", 55,
+        "<= 55 MB");
+  // 7. Drag latency
+  t.Row("drag latency (worst)", Counter(r, "drag_latency", "latency_max_frames"), "frames", 0, "0");
+  // 8. Drawing
+  t.Row("offscreen drawing 1280 x 720, level median", Counter(r, "drawing/100", "draw_p50_ms"), "ms");
+  t.Row("offscreen drawing 1280 x 720, level p99", Counter(r, "drawing/100", "draw_p99_ms"), "ms");
+
+  if (!r.context.is_null())
+    std::printf("%s, %d CPUs, benchmark library built as %s\n\n", r.context.value("date", "").c_str(),
+                r.context.value("num_cpus", 0), r.context.value("library_build_type", "?").c_str());
+  t.Print();
+
+  bool header = false;
+  for (auto& [name, b] : r.runs) {
+    if (r.used.count(name)) continue;
+    if (!header) std::printf("\nOther benchmarks:\n"), header = true;
+    std::printf("  %s: %.3f %s", name.c_str(), b.value("real_time", 0.0), b.value("time_unit", "").c_str());
+    static const std::set<std::string> standard = {"name", "run_name", "run_type", "repetitions", "repetition_index",
+                                                   "threads", "iterations", "real_time", "cpu_time", "time_unit",
+                                                   "family_index", "per_family_instance_index", "aggregate_name",
+                                                   "aggregate_unit", "error_occurred", "error_message", "label"};
+    for (auto it = b.begin(); it != b.end(); ++it)
+      if (!standard.count(it.key()) && it->is_number()) std::printf(", %s=%g", it.key().c_str(), it->get<double>());
+    std::printf("\n");
+  }
+  for (const std::string& e : errors) std::printf("error: %s\n", e.c_str());
+  std::printf("\n%d goals met, %d missed, %d figures not measured\n", t.met, t.missed, t.missing);
+  return errors.empty() && t.missing == 0 ? 0 : 1;
+}
