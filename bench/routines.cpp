@@ -51,7 +51,7 @@ class ShuttleMachines : public engine::Component {
     const double now = GetWorld().GetTime().time;
     for (Machine& m : machines) {
       if (!m.sliding) {
-        if (now + 1e-9 < m.since + WaitOf(m.index)) continue;
+        if (now + 1e-6 < m.since + WaitOf(m.index)) continue;  // the scheduler's tolerance
         m.sliding = true;
         m.since = now;
       }
