@@ -43,6 +43,8 @@ class ShuttleMachines : public engine::Component {
     double since = 0;
   };
   std::vector<Machine> machines;
+  // As the routine step's: a wait of 0.2f (0.2000000030 as a double) ends in the frame that reaches 0.2.
+  static constexpr double kTolerance = 1e-6;
   void OnStart() override {
     double now = GetWorld().GetTime().time;
     for (Machine& m : machines) m.since = now;
@@ -51,7 +53,7 @@ class ShuttleMachines : public engine::Component {
     const double now = GetWorld().GetTime().time;
     for (Machine& m : machines) {
       if (!m.sliding) {
-        if (now + 1e-9 < m.since + WaitOf(m.index)) continue;
+        if (now + kTolerance < m.since + WaitOf(m.index)) continue;
         m.sliding = true;
         m.since = now;
       }
