@@ -25,6 +25,8 @@ enum : std::uint32_t {
   Overlap = 1u << 3,
   Contact = 1u << 4,
   ApplicationPause = 1u << 5,
+  OverlapStay = 1u << 6,  // overrides OnOverlapStay itself: stays come every step, so they go only here
+  ContactStay = 1u << 7,
 };
 }
 
@@ -106,6 +108,8 @@ constexpr std::uint32_t HookMaskOf() {
       !std::is_same_v<decltype(&T::OnContactStay), Coll> ||
       !std::is_same_v<decltype(&T::OnContactEnd), Coll>)
     mask |= hook::Contact;
+  if (!std::is_same_v<decltype(&T::OnOverlapStay), Coll>) mask |= hook::OverlapStay;
+  if (!std::is_same_v<decltype(&T::OnContactStay), Coll>) mask |= hook::ContactStay;
   if (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>)
     mask |= hook::ApplicationPause;
   return mask;

@@ -260,7 +260,8 @@ namespace {
 void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
   SceneObject& object = self.collider->Object();
   const auto& components = object.Components();
-  const std::uint32_t mask = contact ? hook::Contact : hook::Overlap;
+  std::uint32_t mask = contact ? hook::Contact : hook::Overlap;
+  if (phase == Phase::Stay) mask = contact ? hook::ContactStay : hook::OverlapStay;
   const std::size_t n = components.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (!other.collider || !self.collider || i >= components.size()) return;

@@ -13,8 +13,12 @@ void ReNameCollider::OnCreate() {
 void ReNameCollider::OnUpdate() {
   // A destroyed cover has had its end report; this only guards against a handle left behind.
   std::erase_if(collidedObjects, [](const auto& r) { return !r; });
-  const std::string& wanted = collidedObjects.empty() ? nameCurr : std::string(nameBlock);
-  if (Object().Name() != wanted) Object().SetName(wanted);
+  // The name is set every frame in effect; writing only when it differs keeps the frame free of copies.
+  if (collidedObjects.empty()) {
+    if (Object().Name() != nameCurr) Object().SetName(nameCurr);
+  } else if (Object().Name() != nameBlock) {
+    Object().SetName(nameBlock);
+  }
 }
 
 bool ReNameCollider::Contains(const std::vector<engine::Ref<engine::Collider2D>>& list,
