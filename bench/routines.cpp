@@ -43,8 +43,6 @@ class ShuttleMachines : public engine::Component {
     double since = 0;
   };
   std::vector<Machine> machines;
-  // As the routine step's: a wait of 0.2f (0.2000000030 as a double) ends in the frame that reaches 0.2.
-  static constexpr double kTolerance = 1e-6;
   void OnStart() override {
     double now = GetWorld().GetTime().time;
     for (Machine& m : machines) m.since = now;
@@ -53,7 +51,7 @@ class ShuttleMachines : public engine::Component {
     const double now = GetWorld().GetTime().time;
     for (Machine& m : machines) {
       if (!m.sliding) {
-        if (now + kTolerance < m.since + WaitOf(m.index)) continue;
+        if (now + 1e-6 < m.since + WaitOf(m.index)) continue;  // the scheduler's tolerance
         m.sliding = true;
         m.since = now;
       }
