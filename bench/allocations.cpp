@@ -4,7 +4,7 @@
 // starts or ends, no object is made or destroyed. The goal is no allocation at all in quiet frames.
 //
 //   bench_allocations [--smoke] [--where] [benchmark flags]
-//   --where[=N] prints the call stacks of the first N (12) allocations made in measured frames.
+//   --where[=N] prints the call stacks of the first N (12) allocations made in quiet frames.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
@@ -18,22 +18,40 @@ namespace {
 
 std::atomic<std::uint64_t> gAllocations{0};
 std::atomic<std::uint64_t> gBytes{0};
-bool gTrace = false;      // print stacks of allocations while set
-int gTracesLeft = 0;
+
+// Stacks of the allocations of one frame, kept (in fixed storage) while gTrace is set and printed
+// once the frame turns out to be quiet.
+struct Stack {
+  std::size_t size;
+  int depth;
+  void* frames[24];
+};
+bool gTrace = false;
 bool gInTrace = false;
+Stack gStacks[16];
+int gStackCount = 0;
 
 void Note(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   gBytes.fetch_add(size, std::memory_order_relaxed);
-  if (gTrace && gTracesLeft > 0 && !gInTrace) {
+  if (gTrace && gStackCount < 16 && !gInTrace) {
     gInTrace = true;
-    --gTracesLeft;
-    void* frames[24];
-    int n = backtrace(frames, 24);
-    std::fprintf(stderr, "--- allocation of %zu bytes in a quiet frame:\n", size);
-    backtrace_symbols_fd(frames, n, 2);
+    Stack& s = gStacks[gStackCount++];
+    s.size = size;
+    s.depth = backtrace(s.frames, 24);
     gInTrace = false;
   }
+}
+
+// Prints the kept stacks, at most `budget` of them; returns how many it printed.
+int PrintStacks(int budget) {
+  int printed = 0;
+  for (int i = 0; i < gStackCount && printed < budget; ++i, ++printed) {
+    std::fprintf(stderr, "--- allocation of %zu bytes in a quiet frame:\n", gStacks[i].size);
+    backtrace_symbols_fd(gStacks[i].frames, gStacks[i].depth, 2);
+  }
+  gStackCount = 0;
+  return printed;
 }
 
 void* Allocate(std::size_t size) {
@@ -94,19 +112,21 @@ void BM_Allocations(benchmark::State& state, bool drag) {
 
   std::uint64_t quiet = 0, quietAllocating = 0, quietAllocations = 0, quietMax = 0;
   std::uint64_t eventful = 0, eventfulAllocations = 0;
-  gTracesLeft = gWhereCount;
+  int tracesLeft = gWhereCount;
   for (auto _ : state) {
     std::uint64_t changes = probe.changes;
     int routines = rig.world.Routines().RunningCount();
     int objects = rig.world.ObjectCount();
     std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
-    gTrace = gWhere;  // a frame is known to be quiet only afterwards: eventful frames print too
+    gStackCount = 0;
+    gTrace = gWhere && tracesLeft > 0;
     rig.Frame();
     gTrace = false;
     std::uint64_t made = gAllocations.load(std::memory_order_relaxed) - before;
     bool isQuiet = probe.changes == changes && rig.world.Routines().RunningCount() == routines &&
                    rig.world.ObjectCount() == objects;
     if (isQuiet) {
+      tracesLeft -= PrintStacks(tracesLeft);
       ++quiet;
       quietAllocations += made;
       quietMax = std::max(quietMax, made);

@@ -41,6 +41,17 @@ std::optional<double> Counter(Results& r, const std::string& run, const std::str
   return it->second[counter].get<double>();
 }
 
+// A run's real time per iteration, in milliseconds.
+std::optional<double> TimeMs(Results& r, const std::string& run) {
+  auto it = r.runs.find(run);
+  if (it == r.runs.end() || !it->second.contains("real_time")) return std::nullopt;
+  r.used.insert(run);
+  static const std::map<std::string, double> toMs = {{"ns", 1e-6}, {"us", 1e-3}, {"ms", 1}, {"s", 1e3}};
+  auto unit = toMs.find(it->second.value("time_unit", "ns"));
+  if (unit == toMs.end()) return std::nullopt;
+  return it->second["real_time"].get<double>() * unit->second;
+}
+
 std::optional<double> Extra(const Results& r, const std::string& key) {
   auto it = r.extra.find(key);
   if (it == r.extra.end()) return std::nullopt;
@@ -178,6 +189,19 @@ int main(int argc, char** argv) {
     t.Row("frame median growth 100 -> 5,000 objects",
           Div(Counter(r, "frame/5000", "frame_p50_us"), Counter(r, "frame/100", "frame_p50_us")), "x", bound, goal);
   }
+  // The physics world's own step (bench/physics_step.cpp): its packed containers, no frame around it.
+  const std::pair<const char*, const char*> motions[] = {
+      {"Idle", "idle"}, {"Dragging", "one dragged"}, {"Shaking", "all moving"}};
+  for (const auto& [motion, what] : motions)
+    for (int n : {200, 1000, 5000}) {
+      std::string at = " (" + std::to_string(n) + " objects)";
+      t.Row(std::string("physics step alone, ") + what + at,
+            TimeMs(r, std::string("BM_Step") + motion + "/" + std::to_string(n)), "ms");
+    }
+  for (int n : {1000, 5000}) {
+    std::string at = " (" + std::to_string(n) + " objects)";
+    t.Row("physics build and unload" + at, TimeMs(r, "BM_BuildAndUnload/" + std::to_string(n)), "ms");
+  }
   // 2. Instructions
   t.Row("instructions per frame (callgrind, 100 objects)", Extra(r, "callgrind_instructions_per_frame_100"),
         "instructions");
@@ -227,7 +251,7 @@ int main(int argc, char** argv) {
 
   bool header = false;
   for (auto& [name, b] : r.runs) {
-    if (r.used.count(name)) continue;
+    if (r.used.count(name) || b.value("run_type", "") == "aggregate") continue;
     if (!header) std::printf("\nOther benchmarks:\n"), header = true;
     std::printf("  %s: %.3f %s", name.c_str(), b.value("real_time", 0.0), b.value("time_unit", "").c_str());
     static const std::set<std::string> standard = {"name", "run_name", "run_type", "repetitions", "repetition_index",
