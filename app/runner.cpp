@@ -184,13 +184,20 @@ int RunHeadless(const Options& o) {
   return code;
 }
 
+namespace {
+// Without a window the game says so in one line and runs headless for a while instead.
+int RunHeadlessDemo(const Options& o, const std::string& why) {
+  std::fprintf(stderr, "putaway: %s; running the headless demo instead\n", why.c_str());
+  Options demo = o;
+  demo.headless = true;
+  if (!demo.seconds && !demo.frames) demo.seconds = 10;
+  return RunHeadless(demo);
+}
+}  // namespace
+
 int RunWindow(const Options& o) {
   if (std::string e = engine::InitVideo(); !e.empty()) {
-    std::fprintf(stderr, "putaway: %s; running the headless demo instead\n", e.c_str());
-    Options demo = o;
-    demo.headless = true;
-    if (!demo.seconds && !demo.frames) demo.seconds = 10;
-    return RunHeadless(demo);
+    return RunHeadlessDemo(o, e);
   }
   struct Shutdown {
     ~Shutdown() { engine::ShutdownVideo(); }
@@ -198,11 +205,7 @@ int RunWindow(const Options& o) {
   std::string error;
   auto window = engine::WindowTarget::Create("putaway", o.windowWidth, o.windowHeight, true, error);
   if (!window) {
-    std::fprintf(stderr, "putaway: no display (%s); running the headless demo instead\n", error.c_str());
-    Options demo = o;
-    demo.headless = true;
-    if (!demo.seconds && !demo.frames) demo.seconds = 10;
-    return RunHeadless(demo);
+    return RunHeadlessDemo(o, "no display (" + error + ")");
   }
   Session session;
   if (std::string e = session.Start(o); !e.empty()) return Fail(e);

@@ -152,17 +152,23 @@ void Impl::UpdateContacts() {
       ++it;
       continue;
     }
-    QueueEnd(p, true);
-    p.touching = false;
-    p.dead = true;
-    --p.a->contactCount;
-    --p.b->contactCount;
-    contactsDirty = true;
-    DropFrom(begunContacts, &p);
-    deadPairs.push_back(std::move(it->second));
-    it = contactPairs.erase(it);
+    it = EndContact(it);
   }
   Refresh(contactsTouching, begunContacts, contactsDirty);
+}
+
+// Reports the pair's end and retires it; returns the next pair.
+Impl::ContactMap::iterator Impl::EndContact(ContactMap::iterator it) {
+  PairNode& p = *it->second;
+  QueueEnd(p, true);
+  p.touching = false;
+  p.dead = true;
+  --p.a->contactCount;
+  --p.b->contactCount;
+  contactsDirty = true;
+  DropFrom(begunContacts, &p);
+  deadPairs.push_back(std::move(it->second));
+  return contactPairs.erase(it);
 }
 
 void Impl::RemoveContactsOf(ColliderNode& c) {
@@ -173,15 +179,7 @@ void Impl::RemoveContactsOf(ColliderNode& c) {
       ++it;
       continue;
     }
-    QueueEnd(p, true);
-    p.touching = false;
-    p.dead = true;
-    --p.a->contactCount;
-    --p.b->contactCount;
-    contactsDirty = true;
-    DropFrom(begunContacts, &p);
-    deadPairs.push_back(std::move(it->second));
-    it = contactPairs.erase(it);
+    it = EndContact(it);
   }
 }
 

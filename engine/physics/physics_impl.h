@@ -133,7 +133,8 @@ struct Impl {
   std::vector<PairNode*> pairsToTest;  // UpdateOverlaps' own, kept between steps
   bool overlapsDirty = false;
 
-  std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>> contactPairs;  // touching contacts
+  using ContactMap = std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>>;
+  ContactMap contactPairs;  // touching contacts
   std::vector<PairNode*> contactsTouching;  // sorted by key
   std::vector<PairNode*> begunContacts;
   bool contactsDirty = false;
@@ -182,6 +183,7 @@ struct Impl {
   void Evaluate(PairNode& p);
   void RemovePair(PairNode& p);
   void RemoveContactsOf(ColliderNode& c);
+  ContactMap::iterator EndContact(ContactMap::iterator it);
   void UpdateContacts();
   void QueueEnd(PairNode& p, bool contact);
   void DeliverStep();

@@ -1,6 +1,7 @@
 #include "game/toolkit/group_object.h"
 
 #include "engine/scene/type_registry.h"
+#include "game/toolkit/view.h"
 #include "game/toolkit/limited_range_of_movement.h"
 #include "game/toolkit/move_gameobject.h"
 #include "game/toolkit/object_behavior.h"
@@ -151,8 +152,7 @@ void ReOrganize::LimitExtraHorizontalMovement(float r) {
   for (auto& o : *objects) {
     if (!o) continue;
     engine::Vec3 p = o->transform.LocalPosition();
-    float x = p.x < -r ? -r : (p.x > r ? r : p.x);
-    o->transform.SetLocalPosition({x, p.y, 0});
+    o->transform.SetLocalPosition({ClampLimit(p.x, -r, r), p.y, 0});
   }
 }
 

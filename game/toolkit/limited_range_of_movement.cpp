@@ -21,9 +21,7 @@ void LimitedRangeOfMovement::ApplyLimit() {
   engine::Vec3 p = t.Position();
   engine::Vec3 limited;
   if (boxParent) {
-    engine::Bounds b = boxParent->Bounds();
-    engine::Vec3 lo = b.Min(), hi = b.Max();
-    limited = {ClampLimit(p.x, lo.x, hi.x), ClampLimit(p.y, lo.y, hi.y), ClampLimit(p.z, lo.z, hi.z)};
+    limited = ClampIntoBounds(p, boxParent->Bounds());
   } else {
     limited = {ClampLimit(p.x, paddingRight - wdiv2, wdiv2 - paddingLeft),
                ClampLimit(p.y, paddingTop - hdiv2, hdiv2 - paddingBottom), 0};

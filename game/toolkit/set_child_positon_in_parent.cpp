@@ -15,10 +15,8 @@ void SetChildPositonInParent::OnCreate() {
 
 void SetChildPositonInParent::OnUpdate() {
   if (!isAlwayOnInsideParent || !parent) return;
-  engine::Bounds b = parent->Bounds();
-  engine::Vec3 lo = b.Min(), hi = b.Max();
   engine::Vec3 p = GetTransform().Position();
-  engine::Vec3 clamped{ClampLimit(p.x, lo.x, hi.x), ClampLimit(p.y, lo.y, hi.y), ClampLimit(p.z, lo.z, hi.z)};
+  engine::Vec3 clamped = ClampIntoBounds(p, parent->Bounds());
   if (!(clamped == p)) GetTransform().SetPosition(clamped);
 }
 

@@ -13,3 +13,8 @@ engine::Vec3 PointerWorldPosition(engine::World& world);
 engine::Vec2 ViewHalfExtents(engine::World& world);
 // The clamp the movement limits use: lo if below, else hi if above, else v.
 inline float ClampLimit(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// The same clamp on x, y and z into a world-space box.
+inline engine::Vec3 ClampIntoBounds(engine::Vec3 p, const engine::Bounds& b) {
+  engine::Vec3 lo = b.Min(), hi = b.Max();
+  return {ClampLimit(p.x, lo.x, hi.x), ClampLimit(p.y, lo.y, hi.y), ClampLimit(p.z, lo.z, hi.z)};
+}
