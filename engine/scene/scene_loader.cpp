@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/json_location.h"
+#include "engine/scene/json_parse.h"
 #include "engine/scene/scene_template.h"
 #include "engine/scene/type_registry.h"
 
@@ -47,19 +48,13 @@ std::string ReadFile(const std::string& path, std::string& error) {
   return ss.str();
 }
 
-// Parses `text`; on a syntax error returns false with "file:line:col: reason".
+// Parses `text`; on a syntax error or a number out of range returns false with "file:line:col: reason".
 bool ParseJson(const std::string& file, const std::string& text, json& out, std::string& error) {
-  try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    TextPosition pos = PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string what = e.what();
-    // The library's message starts with its own prefix; keep only the reason.
-    if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-    error = file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + what;
-    return false;
-  }
+  auto failure = ParseJsonText(text, out);
+  if (!failure) return true;
+  TextPosition pos = PositionOfOffset(text, failure->offset);
+  error = file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + failure->reason;
+  return false;
 }
 
 // One file being built (a scene or a template): its text for positions, its objects for references.
@@ -154,7 +149,7 @@ class Builder final : public LoadContext {
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "objects" && it.key() != "format" && it.key() != "comment")
         return Fail(*root.Member(it.key()), "unknown field '" + it.key() + "'"), false;
-    if (auto f = doc.find("format"); f != doc.end() && (!f->is_number_integer() || f->get<int>() != 1))
+    if (auto f = doc.find("format"); f != doc.end() && (!f->is_number_integer() || f->get<std::int64_t>() != 1))
       return Fail(*root.Member("format"), "unsupported format (this engine reads format 1)"), false;
     auto objs = doc.find("objects");
     if (objs == doc.end()) return Fail(root, "missing required field 'objects'"), false;
@@ -257,9 +252,10 @@ class Builder final : public LoadContext {
       return false;
     if (Failed()) return false;
     if (auto it = node.find("layer"); it != node.end()) {
-      if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+      // Compared before narrowing, so 4294967296 is not read as layer 0.
+      if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 31)
         return Fail(*here.Member("layer"), "expected an integer layer 0-31"), false;
-      object.SetLayer(it->get<int>());
+      object.SetLayer(static_cast<int>(it->get<std::int64_t>()));
     }
     for (const char* key : {"active", "persistent"}) {
       auto it = node.find(key);
