@@ -60,7 +60,9 @@ TEST_P(RateChoiceTest, OnlyFourOrFiveStarsOpenTheStorePage) {
   Star(GetParam().star);
   TapUi("HUD/RateUs/Board/Rate");
   ASSERT_EQ(opened.size(), GetParam().storePage ? 1u : 0u);
-  if (GetParam().storePage) EXPECT_EQ(opened[0], run->Outside().Build().storeUrl);
+  if (GetParam().storePage) {
+    EXPECT_EQ(opened[0], run->Outside().Build().storeUrl);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Stars, RateChoiceTest,
                          testing::Values(Choice{1, false}, Choice{3, false}, Choice{4, true}, Choice{5, true}));
