@@ -2,6 +2,8 @@
 // per-level counters and reports, the hint and the end-of-level advertisement.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/levels/fixture_level_controller.h"
 #include "game/shell/data.h"
 #include "tests/game/hud/level_run.h"
@@ -228,6 +230,37 @@ TEST_F(GameViewTest, AWinReportsLevelEndThenBoosterWithTheVisitsFigures) {
   EXPECT_FALSE(Component<engine::Button>("HUD/ButtonLeft/Setting").IsInteractable());
   View().ShowWin();
   EXPECT_EQ(Events("level_end").size(), 1u);
+}
+
+TEST_F(GameViewTest, TheLeftButtonsMoveInByTheSafeAreasInset) {
+  Boot({}, 2340, 1080);
+  Open("99");
+  const float authored = Component<engine::RectTransform>("HUD/ButtonLeft").AnchoredPosition().x;
+  End();
+  Boot({}, 2340, 1080);
+  run->platform.SetSafeArea(engine::PixelRect{88, 0, 2164, 1080});  // a notch on the left, mirrored on the right
+  Open("99");
+  // The inset of 88 pixels in reference units of the canvas (1080 high: scale sqrt(2340/1920)).
+  const float k = std::sqrt(2340.0f / 1920.0f);
+  EXPECT_NEAR(Component<engine::RectTransform>("HUD/ButtonLeft").AnchoredPosition().x, authored + 88 / k, 1e-3);
+  const engine::Vec2 hint = ScreenCentre("HUD/ButtonLeft/Hint");
+  EXPECT_GT(hint.x, 88 + 75 * k * 0.9f);
+}
+
+TEST_F(GameViewTest, TheBackKeyClosesTheOpenPanelFirst) {
+  BootWithAds();
+  OpenPlaying();
+  EXPECT_FALSE(View().CloseOpenPanel());
+  View().OpenSetting();
+  View().Hint();
+  EXPECT_TRUE(View().CloseOpenPanel());  // the hint, drawn over the settings
+  run->Run(1.1);
+  EXPECT_FALSE(Get("HUD/HintPopup").ActiveSelf());
+  EXPECT_TRUE(View().isOpenSetting);
+  EXPECT_TRUE(View().CloseOpenPanel());
+  run->Run(0.4);
+  EXPECT_FALSE(Get("HUD/SettingPopup/Panel").ActiveSelf());
+  EXPECT_FALSE(View().CloseOpenPanel());
 }
 
 }  // namespace
