@@ -34,11 +34,13 @@ const char* UsageText() {
   return "usage: putaway [--headless] [--scene NAME] [--seconds S | --frames N] [--fixed-dt DT]\n"
          "               [--data-dir DIR] [--input-script FILE] [--dump-scene FILE] [--screenshot FILE]\n"
          "               [--window WxH] [--safe-area X,Y,W,H] [--cutout X,Y,W,H] [--offline]\n"
-         "               [--remote-config FILE] [--seed N] [--assets DIR] [--help]\n"
+         "               [--remote-config FILE] [--seed N] [--assets DIR]\n"
+         "               [--autoplay] [--autoplay-levels 1,4] [--record FILE] [--autoplay-report FILE] [--help]\n"
          "\n"
          "Without --headless, opens a window and runs the boot scene until the window is closed.\n"
          "--headless runs without window or audio device at a fixed step until --seconds or --frames are\n"
          "over (default: until the scene quits), then writes --dump-scene and --screenshot.\n"
+         "--autoplay lets the automatic player win the levels through the pointer (exit 3 when it cannot).\n"
          "See docs/command-line.md.\n";
 }
 
@@ -89,6 +91,27 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.screenshot)) return false;
     } else if (arg == "--remote-config") {
       if (!value(o.remoteConfig)) return false;
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
+    } else if (arg == "--autoplay-levels") {
+      if (!value(v)) return false;
+      o.autoplayLevels.clear();
+      size_t at = 0;
+      while (at <= v.size()) {
+        size_t comma = v.find(',', at);
+        std::string item = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        long n;
+        if (!ParseLong(item, n) || n < 1 || n > 999)
+          return error = "--autoplay-levels needs level numbers separated by commas (1,4), not '" + v + "'", false;
+        o.autoplayLevels.push_back(static_cast<int>(n));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      o.autoplay = true;
+    } else if (arg == "--record") {
+      if (!value(o.record)) return false;
+    } else if (arg == "--autoplay-report") {
+      if (!value(o.autoplayReport)) return false;
     } else if (arg == "--assets") {
       if (!value(o.assetsDir)) return false;
     } else if (arg == "--window") {
@@ -117,6 +140,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (o.seconds && o.frames) return error = "give --seconds or --frames, not both", false;
+  if ((!o.record.empty() || !o.autoplayReport.empty()) && !o.autoplay)
+    return error = "--record and --autoplay-report go with --autoplay", false;
   if (o.headless && o.seconds && *o.seconds / o.fixedDt > static_cast<double>(kMaxFrames))
     return error = "--seconds at this --fixed-dt makes more than 1000000000 frames", false;
   return true;
