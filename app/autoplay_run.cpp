@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "game/autoplay/level_pictures.h"
 #include "game/autoplay/scene_probe.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::unique_ptr<autoplay::AutoPlayer> MakeAutoPlayer(const Options& o) {
   autoplay::PlayerOptions p;
   p.seed = o.seed;
   p.levels = o.autoplayLevels;
+  p.stopAtWin = !o.levelPictures.empty();
   if (p.levels.empty()) {
     if (auto n = autoplay::IntegerName(o.scene)) {
       p.levels = {*n};
@@ -57,4 +59,19 @@ int FinishAutoplay(const Options& o, const autoplay::AutoPlayer& player) {
   }
   std::fprintf(stderr, "autoplay: done\n");
   return code;
+}
+
+int MakeLevelPictures(const Options& o, const std::string& assetsDir, engine::World& world) {
+  int level = std::stoi(o.scene);
+  std::string fingerprint = autoplay::LevelFingerprint(assetsDir, level);
+  if (fingerprint.empty()) {
+    std::fprintf(stderr, "putaway: level %d has no readable scene file in '%s'\n", level, assetsDir.c_str());
+    return 2;
+  }
+  if (std::string e = autoplay::DrawLevelPictures(world, level, fingerprint, o.levelPictures); !e.empty()) {
+    std::fprintf(stderr, "putaway: %s\n", e.c_str());
+    return 2;
+  }
+  std::fprintf(stderr, "autoplay: level %d pictures written to %s\n", level, o.levelPictures.c_str());
+  return 0;
 }

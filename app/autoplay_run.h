@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "engine/core/world.h"
 #include "game/autoplay/auto_player.h"
 
 // Null without --autoplay.
@@ -13,3 +14,5 @@ std::unique_ptr<autoplay::AutoPlayer> MakeAutoPlayer(const Options& o);
 // every level was won, 3 when the player could not finish (or the run ended before it did), 2 when a
 // file cannot be written.
 int FinishAutoplay(const Options& o, const autoplay::AutoPlayer& player);
+// --level-pictures: the solved level's thumbnail and hint picture (game/autoplay/level_pictures.h).
+int MakeLevelPictures(const Options& o, const std::string& assetsDir, engine::World& world);

@@ -35,7 +35,8 @@ const char* UsageText() {
          "               [--data-dir DIR] [--input-script FILE] [--dump-scene FILE] [--screenshot FILE]\n"
          "               [--window WxH] [--safe-area X,Y,W,H] [--cutout X,Y,W,H] [--offline]\n"
          "               [--remote-config FILE] [--seed N] [--assets DIR]\n"
-         "               [--autoplay] [--autoplay-levels 1,4] [--record FILE] [--autoplay-report FILE] [--help]\n"
+         "               [--autoplay] [--autoplay-levels 1,4] [--record FILE] [--autoplay-report FILE]\n"
+         "               [--level-pictures DIR] [--help]\n"
          "\n"
          "Without --headless, opens a window and runs the boot scene until the window is closed.\n"
          "--headless runs without window or audio device at a fixed step until --seconds or --frames are\n"
@@ -110,6 +111,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.autoplay = true;
     } else if (arg == "--record") {
       if (!value(o.record)) return false;
+    } else if (arg == "--level-pictures") {
+      if (!value(o.levelPictures)) return false;
+      o.autoplay = true;
+      o.headless = true;
     } else if (arg == "--autoplay-report") {
       if (!value(o.autoplayReport)) return false;
     } else if (arg == "--assets") {
@@ -140,6 +145,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (o.seconds && o.frames) return error = "give --seconds or --frames, not both", false;
+  if (!o.levelPictures.empty() && o.scene.find_first_not_of("0123456789") != std::string::npos)
+    return error = "--level-pictures needs --scene with a level number", false;
   if ((!o.record.empty() || !o.autoplayReport.empty()) && !o.autoplay)
     return error = "--record and --autoplay-report go with --autoplay", false;
   if (o.headless && o.seconds && *o.seconds / o.fixedDt > static_cast<double>(kMaxFrames))

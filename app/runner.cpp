@@ -207,6 +207,7 @@ int RunHeadless(const Options& o) {
     if (std::string e = target->SavePng(o.screenshot); !e.empty()) code = Fail(e);
   }
   if (player) code = std::max(code, FinishAutoplay(o, *player));
+  if (code == 0 && !o.levelPictures.empty()) code = MakeLevelPictures(o, session.assets, world);
   session.world.reset();
   target.reset();
   return code;

@@ -149,6 +149,10 @@ void AutoPlayer::DecideInLevel(const engine::World& world, const engine::SceneOb
       current.hudSeconds = view->currentTime;
       current.runSeconds = now - current.startRun;
       LevelOver(true, {});
+      if (options.stopAtWin && CurrentTarget() < 0) {
+        finished = true;
+        return;
+      }
     }
     // The rating panel after the last level covers the win panel: answer it "later".
     if (win->rateUsPanel && win->rateUsPanel->ActiveInHierarchy()) {

@@ -32,6 +32,7 @@ struct PlayerOptions {
   std::vector<int> levels;  // the levels to win, in order
   std::uint64_t seed = 1;
   double stallSeconds = 90;  // run time without progress before the player gives up
+  bool stopAtWin = false;    // done when the last level's win panel shows (the picture tool)
 };
 
 // One level as the player saw it.

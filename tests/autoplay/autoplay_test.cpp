@@ -40,7 +40,7 @@ std::string FreshData(const std::string& name) {
   return dir;
 }
 
-Result Run(const std::string& args) {
+Result RunPutaway(const std::string& args) {
   std::string errFile = Tmp("autoplay_stderr.txt");
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " --headless " +
                     args + " >/dev/null 2>" + errFile;
@@ -95,7 +95,7 @@ std::string SceneOfDump(const std::string& path) { return nlohmann::json::parse(
 
 TEST(AutoPlayer, WinsTheFixtureLevelThroughThePointer) {
   std::string data = FreshData("ap-fixture");
-  Result r = Run("--scene 99 --autoplay --data-dir " + data + " --autoplay-report " + Tmp("ap-fixture.json"));
+  Result r = RunPutaway("--scene 99 --autoplay --data-dir " + data + " --autoplay-report " + Tmp("ap-fixture.json"));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("autoplay: level 99 won"), std::string::npos) << r.err;
   auto report = nlohmann::json::parse(Read(Tmp("ap-fixture.json")));
@@ -114,7 +114,7 @@ TEST(AutoPlayer, ALevelWhoseObjectsRefuseDragsIsReportedWithTheReason) {
   std::string scene = Tmp("autoplay_stuck_fixture.json");
   std::ofstream(scene) << text;
   std::string data = FreshData("ap-stuck");
-  Result r = Run("--scene " + scene + " --autoplay --data-dir " + data + " --dump-scene " + Tmp("ap-stuck-dump.json"));
+  Result r = RunPutaway("--scene " + scene + " --autoplay --data-dir " + data + " --dump-scene " + Tmp("ap-stuck-dump.json"));
   EXPECT_EQ(r.code, 3) << r.err;
   EXPECT_NE(r.err.find("cannot be won"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("did not follow the pointer"), std::string::npos) << r.err;
@@ -126,13 +126,13 @@ TEST(AutoPlayer, ALevelWhoseObjectsRefuseDragsIsReportedWithTheReason) {
 
 TEST(AutoPlayer, RecordedEventsReplayHeadlessToTheSameDump) {
   std::string script = Tmp("ap-recorded.txt");
-  Result played = Run("--scene 99 --autoplay --frames 1500 --record " + script + " --data-dir " +
+  Result played = RunPutaway("--scene 99 --autoplay --frames 1500 --record " + script + " --data-dir " +
                       FreshData("ap-rec-a") + " --dump-scene " + Tmp("ap-rec-a.json"));
   ASSERT_EQ(played.code, 0) << played.err;
   std::string recorded = Read(script);
   EXPECT_NE(recorded.find(" down "), std::string::npos);
   EXPECT_NE(recorded.find(" move "), std::string::npos);
-  Result replayed = Run("--scene 99 --frames 1500 --input-script " + script + " --data-dir " + FreshData("ap-rec-b") +
+  Result replayed = RunPutaway("--scene 99 --frames 1500 --input-script " + script + " --data-dir " + FreshData("ap-rec-b") +
                         " --dump-scene " + Tmp("ap-rec-b.json"));
   ASSERT_EQ(replayed.code, 0) << replayed.err;
   EXPECT_EQ(Read(Tmp("ap-rec-a.json")), Read(Tmp("ap-rec-b.json")));
@@ -140,7 +140,7 @@ TEST(AutoPlayer, RecordedEventsReplayHeadlessToTheSameDump) {
 
 TEST(AutoPlayer, SameSeedSameRunByteForByte) {
   auto once = [](const std::string& name) {
-    Result r = Run("--scene 99 --autoplay --seed 7 --data-dir " + FreshData(name) + " --dump-scene " + Tmp(name + ".json"));
+    Result r = RunPutaway("--scene 99 --autoplay --seed 7 --data-dir " + FreshData(name) + " --dump-scene " + Tmp(name + ".json"));
     EXPECT_EQ(r.code, 0) << r.err;
     return Read(Tmp(name + ".json"));
   };
@@ -153,7 +153,7 @@ TEST(AutoPlayer, WholeGameFromTheBootWinsEveryLevelInOrder) {
   for (int n = 1; n <= 7; ++n)
     if (!SceneExists(std::to_string(n))) GTEST_SKIP() << "level " << n << " is not in the scene index yet";
   std::string data = FreshData("ap-whole");
-  Result r = Run("--autoplay --data-dir " + data + " --dump-scene " + Tmp("ap-whole.json"));
+  Result r = RunPutaway("--autoplay --data-dir " + data + " --dump-scene " + Tmp("ap-whole.json"));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(SceneOfDump(Tmp("ap-whole.json")), "Scenes/MainScene/Scenes/MainScene");
   EXPECT_EQ(LevelEvents(data), Expected({1, 2, 3, 4, 5, 6, 7}));
@@ -173,7 +173,7 @@ TEST_P(EachLevelAlone, WonFromItsOwnSceneOption) {
   std::string level = std::to_string(GetParam());
   if (!SceneExists(level)) GTEST_SKIP() << "level " << level << " is not in the scene index yet";
   std::string data = FreshData("ap-level-" + level);
-  Result r = Run("--scene " + level + " --autoplay --data-dir " + data);
+  Result r = RunPutaway("--scene " + level + " --autoplay --data-dir " + data);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("autoplay: level " + level + " won"), std::string::npos) << r.err;
   EXPECT_EQ(LevelEvents(data), Expected({GetParam()}));
@@ -182,10 +182,10 @@ TEST_P(EachLevelAlone, WonFromItsOwnSceneOption) {
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevelAlone, testing::Range(1, 8));
 
 TEST(AutoPlayer, OptionsThatNeedTheAutomaticPlayerSayIt) {
-  Result r = Run("--record " + Tmp("x.txt") + " --frames 1 --data-dir " + FreshData("ap-opt"));
+  Result r = RunPutaway("--record " + Tmp("x.txt") + " --frames 1 --data-dir " + FreshData("ap-opt"));
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--autoplay"), std::string::npos) << r.err;
-  r = Run("--autoplay-levels 1,x --frames 1 --data-dir " + FreshData("ap-opt"));
+  r = RunPutaway("--autoplay-levels 1,x --frames 1 --data-dir " + FreshData("ap-opt"));
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--autoplay-levels"), std::string::npos) << r.err;
 }
