@@ -35,6 +35,19 @@ bool PathBelow(const SceneObject& object, const SceneObject& root, std::string& 
   return false;
 }
 
+// A path or pointer of a deeply nested place keeps its first and last steps, so the message stays one
+// readable line.
+std::string Shortened(const std::string& path) {
+  constexpr std::size_t kKeep = 4;
+  std::vector<std::string> parts = SplitPath(path);
+  if (path.size() <= 160 || parts.size() <= 2 * kKeep + 1) return path;
+  std::string s;
+  for (std::size_t i = 0; i < kKeep; ++i) s += (i ? "/" : "") + parts[i];
+  s += "/...(" + std::to_string(parts.size() - 2 * kKeep) + " more steps).../";
+  for (std::size_t i = parts.size() - kKeep; i < parts.size(); ++i) s += parts[i] + (i + 1 < parts.size() ? "/" : "");
+  return s;
+}
+
 }  // namespace
 
 void SceneBuilder::Fail(const FieldValue& at, const std::string& reason) {
@@ -54,7 +67,8 @@ SceneObject* SceneBuilder::BuildObject(const json& node, const std::string& poin
   objectPath = parentPath.empty() ? "(object)" : parentPath + "/(object)";
   field.clear();
   if (depth > kMaxObjectDepth) {
-    Fail(here, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    Fail(here, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels (this one is at level " +
+                   std::to_string(depth) + ")");
     return nullptr;
   }
   if (!node.is_object()) return Fail(here, "expected an object"), nullptr;
@@ -155,10 +169,10 @@ void SceneBuilder::FailAt(const FileScope* s, const std::string& pointer, const 
   TextPosition pos = s && s->text ? LocateJsonPointer(*s->text, pointer) : TextPosition{};
   std::string where = s ? s->file : "(scene)";
   if (pos.line > 0) where += ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
-  error = where + ": " + object;
+  error = where + ": " + Shortened(object);
   if (!fld.empty()) error += ": " + fld;
   error += ": " + reason;
-  if (!pointer.empty()) error += " [" + pointer + "]";
+  if (!pointer.empty()) error += " [" + Shortened(pointer) + "]";
 }
 
 SceneObject* SceneBuilder::Resolve(FileScope& s, const std::string& ref, std::string& reason) {
