@@ -335,9 +335,28 @@ bool SceneBuilder::BuildComponent(SceneObject& object, const json& node, const F
   field.clear();
   for (const FieldInfo& f : info->fields)
     if (f.required && std::find(given.begin(), given.end(), f.name) == given.end())
-      return Fail(here, "missing required field '" + f.name + "' of " + typeName), false;
+      return FailMissingRequired(object, here, f.name, typeName), false;
   currentComponent = nullptr;
   return true;
+}
+
+// A template may leave a required field to its instances: then the instance that does not set it is
+// at fault, and the error points at it in its own file.
+void SceneBuilder::FailMissingRequired(SceneObject& object, const FieldValue& here, const std::string& name,
+                                       const std::string& type) {
+  std::string reason = "missing required field '" + name + "' of " + type;
+  for (auto in = instances.rbegin(); in != instances.rend(); ++in) {
+    std::string below;
+    if (!(*in)->root || !PathBelow(object, *(*in)->root, below)) continue;
+    std::string key = (below.empty() ? "" : below + "/") + type;
+    field.clear();
+    const std::string& parentPath = (*in)->parentPath;
+    FailAt((*in)->scope, (*in)->pointer, (parentPath.empty() ? "" : parentPath + "/") + (*in)->root->Name(), "",
+           reason + " (the template leaves it to its instances: \"set\": {\"" + key + "\": {\"" + name +
+               "\": ...}})");
+    return;
+  }
+  Fail(here, reason);
 }
 
 // Fields an enclosing instance sets on this component, read after the template's own so they win; the
@@ -425,6 +444,7 @@ SceneObject* SceneBuilder::BuildTemplateInstance(const json& node, const std::st
   if (!tmpl) return Fail(t, err), nullptr;
   Instance instance;
   instance.scope = scope;
+  instance.pointer = pointer;
   instance.parentPath = parent ? parent->Object().Path() : "";
   if (auto n = node.find("name"); n != node.end() && n->is_string()) instance.name = n->get<std::string>();
   std::string templateName = node["template"].get<std::string>();
