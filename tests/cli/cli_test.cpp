@@ -16,19 +16,8 @@ namespace {
 struct Result {
   int code;
   std::string err;
+  std::string out;
 };
-
-// Runs putaway with `args`; stderr is captured, stdout discarded.
-Result RunPutaway(const std::string& args) {
-  std::string errFile = test_support::ProcessTempDir() + "cli_stderr.txt";
-  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
-                    " >/dev/null 2>" + errFile;
-  int status = std::system(cmd.c_str());
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return {WEXITSTATUS(status), ss.str()};
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,11 +26,34 @@ std::string Read(const std::string& path) {
   return ss.str();
 }
 
+// Runs putaway with `args`; stdout and stderr are captured.
+Result RunPutaway(const std::string& args) {
+  std::string outFile = test_support::ProcessTempDir() + "cli_stdout.txt";
+  std::string errFile = test_support::ProcessTempDir() + "cli_stderr.txt";
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
+                    " >" + outFile + " 2>" + errFile;
+  int status = std::system(cmd.c_str());
+  return {WEXITSTATUS(status), Read(errFile), Read(outFile)};
+}
+
 std::string Tmp(const std::string& name) { return test_support::ProcessTempDir() + name; }
 
-TEST(CommandLine, HelpPrintsUsageAndExitsZero) { EXPECT_EQ(RunPutaway("--help").code, 0); }
+TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
+  for (const char* args : {"--help", "-h"}) {
+    Result r = RunPutaway(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.out.rfind("usage: putaway ", 0), 0u) << args << ": " << r.out;
+    // Every option is in the usage text.
+    for (const char* option : {"--headless", "--scene", "--seconds", "--frames", "--fixed-dt", "--data-dir",
+                               "--input-script", "--dump-scene", "--screenshot", "--window", "--safe-area",
+                               "--cutout", "--offline", "--remote-config", "--seed", "--assets", "--help"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(r.err, "") << args;
+  }
+}
 
 struct BadArgs {
+  friend void PrintTo(const BadArgs& c, std::ostream* os) { *os << '"' << c.args << '"'; }
   const char* args;
   const char* message;
 };

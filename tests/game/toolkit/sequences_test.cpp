@@ -66,7 +66,13 @@ TEST_F(SequenceTest, TwoSlidesRunSideBySideAndTheLaterStartedWritesLast) {
   Frames(3);
   owner.StartRoutine(SlideLocal(world, o.transform, {0, 0, 0}, {0, 2, 0}, 0.1f));
   EXPECT_EQ(world.Routines().RunningCount(), 2);
-  Frames(10);
+  Frames(2);
+  // Both step every frame; the one started later steps after the other, so its position is what stays.
+  EXPECT_EQ(world.Routines().RunningCount(), 2);
+  EXPECT_EQ(o.transform.LocalPosition().x, 0);
+  EXPECT_GT(o.transform.LocalPosition().y, 0);
+  EXPECT_LT(o.transform.LocalPosition().y, 2);
+  Frames(8);
   EXPECT_EQ(world.Routines().RunningCount(), 1);  // the short one ended; the long one goes on
   Frames(30);
   EXPECT_EQ(o.transform.LocalPosition(), (engine::Vec3{1, 0, 0}));
