@@ -87,7 +87,6 @@ TEST_F(PlayerServiceTest, FloatListRoundTripsExactly) {
 }
 
 struct Piece {
-  friend void PrintTo(const Piece& c, std::ostream* os) { *os << '"' << c.text << '"'; }
   const char* text;
   bool valid;
   int value;
