@@ -117,4 +117,25 @@ TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDump) {
   EXPECT_EQ(a, b);
 }
 
+// With a step of 0.25 s, frames start at run times 0, 0.25, 0.5 ...; the curtain of the demo scene moves
+// in every frame it runs, and a background event stops the game from the frame it is delivered in.
+TEST(CommandLine, AScriptEventIsDeliveredBeforeTheFirstFrameThatStartsAtOrAfterItsTime) {
+  auto dump = [](const std::string& name, int frames, const std::string& script) {
+    std::string args = "--headless --scene curtain-demo --fixed-dt 0.25 --frames " + std::to_string(frames) +
+                       " --data-dir " + Tmp("cli-data") + " --dump-scene " + Tmp(name + ".json");
+    if (!script.empty()) {
+      std::ofstream(Tmp(name + ".txt")) << script;
+      args += " --input-script " + Tmp(name + ".txt");
+    }
+    EXPECT_EQ(RunPutaway(args).code, 0) << name;
+    return Read(Tmp(name + ".json"));
+  };
+  const std::string twoFrames = dump("two", 2, ""), threeFrames = dump("three", 3, "");
+  ASSERT_NE(twoFrames, threeFrames) << "the scene changes from frame to frame";
+  // At 0.5 exactly: before the third frame, which then stands still.
+  EXPECT_EQ(dump("at", 3, "0.5 background\n"), twoFrames);
+  // Just after 0.5: after the third frame has run.
+  EXPECT_EQ(dump("after", 3, "0.51 background\n"), threeFrames);
+}
+
 }  // namespace
