@@ -408,5 +408,56 @@ TEST(PreferenceStore, PauseAndDestructionFlush) {
   EXPECT_EQ(std::get<int>(OnDisk(Live(dir)).at("vbr")), 0);
 }
 
+// A call that changes nothing leaves nothing to write: the flush after it touches no file.
+TEST(PreferenceStore, AFlushWithoutAChangeWritesNothing) {
+  struct NoChange {
+    const char* name;
+    void (*act)(PreferenceStore&);
+  };
+  for (NoChange c : {NoChange{"nothing", [](PreferenceStore&) {}},
+                     NoChange{"the same value again", [](PreferenceStore& s) { s.SetInt("tru", 1); }},
+                     NoChange{"the same text again", [](PreferenceStore& s) { s.SetString("level", "1~0"); }},
+                     NoChange{"a missing key deleted", [](PreferenceStore& s) { s.DeleteKey("nope"); }}}) {
+    TempDir dir;
+    FaultyIo io;
+    PreferenceStore store(dir.Path(), io);
+    store.SetInt("tru", 1);
+    store.SetString("level", "1~0");
+    ASSERT_TRUE(store.Flush());
+    const int writes = io.writes;
+    c.act(store);
+    EXPECT_FALSE(store.HasUnsavedChanges()) << c.name;
+    EXPECT_TRUE(store.Flush()) << c.name;
+    for (double t = 0; t < 3; t += 0.5) store.Tick(t);
+    store.OnApplicationPause(true);
+    EXPECT_EQ(io.writes, writes) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(Backup(dir))) << c.name << ": no second flush made a backup";
+  }
+}
+
+// A temp file is a flush that a crash cut short: whatever it holds, the load removes it and never reads it.
+TEST(PreferenceStore, TheLoadRemovesAStaleTempFileWithoutReadingIt) {
+  struct Stale {
+    const char* name;
+    bool live;  // a good live file beside it
+    std::string temp;
+  };
+  const std::string complete = prefs_file::Encode({{"tru", 9}});
+  for (const Stale& c : {Stale{"complete beside a live file", true, complete}, Stale{"complete alone", false, complete},
+                         Stale{"cut short", true, complete.substr(0, 15)}, Stale{"empty", false, ""}}) {
+    TempDir dir;
+    if (c.live) {
+      PreferenceStore first(dir.Path());
+      first.SetInt("tru", 1);
+      ASSERT_TRUE(first.Flush());
+    }
+    WriteFile(Temp(dir), c.temp);
+    PreferenceStore store(dir.Path());
+    EXPECT_FALSE(std::filesystem::exists(Temp(dir))) << c.name;
+    EXPECT_EQ(store.LoadedFrom(), c.live ? PreferenceStore::Source::Live : PreferenceStore::Source::Defaults) << c.name;
+    EXPECT_EQ(store.GetInt("tru", -1), c.live ? 1 : -1) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine
