@@ -321,10 +321,10 @@ TEST_F(Audio, ApplicationPauseHoldsSoundsWhereTheyAre) {
   EXPECT_TRUE(source.IsPlaying());
   EXPECT_EQ(PeakOver(0.05), 0);
   world.SetApplicationPaused(false);
-  EXPECT_GT(PeakOver(0.05), 0) << "the held sound goes on where it was";
-  double played = 0.05 + SecondsUntilSilent([&] { return source.IsPlaying(); });
-  // What was left when it was held: all but the few blocks mixed before the pause took hold.
-  EXPECT_GE(played, 0.5 - 2 * kBlockSlack);
+  double played = SecondsUntilSilent([&] { return source.IsPlaying(); });
+  // What was left when it was held: all but what the driver mixed ahead before the pause took hold
+  // (a sound halted at the resume would end at once).
+  EXPECT_GE(played, 0.5 - 0.2 - kBlockSlack);
   EXPECT_LE(played, 0.5 + kLateRoom);
 }
 

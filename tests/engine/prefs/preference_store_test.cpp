@@ -441,19 +441,22 @@ TEST(PreferenceStore, TheLoadRemovesAStaleTempFileWithoutReadingIt) {
     const char* name;
     bool live;  // a good live file beside it
     std::string temp;
+    const char* file = PreferenceStore::kFileName;  // + ".tmp": the name before temp files were per process
   };
   const std::string complete = prefs_file::Encode({{"tru", 9}});
   for (const Stale& c : {Stale{"complete beside a live file", true, complete}, Stale{"complete alone", false, complete},
-                         Stale{"cut short", true, complete.substr(0, 15)}, Stale{"empty", false, ""}}) {
+                         Stale{"cut short", true, complete.substr(0, 15)}, Stale{"empty", false, ""},
+                         Stale{"of another process", true, complete, "prefs.dat.4242"}}) {
     TempDir dir;
     if (c.live) {
       PreferenceStore first(dir.Path());
       first.SetInt("tru", 1);
       ASSERT_TRUE(first.Flush());
     }
-    WriteFile(Temp(dir), c.temp);
+    const std::filesystem::path temp = dir / (std::string(c.file) + ".tmp");
+    WriteFile(temp, c.temp);
     PreferenceStore store(dir.Path());
-    EXPECT_FALSE(std::filesystem::exists(Temp(dir))) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(temp)) << c.name;
     EXPECT_EQ(store.LoadedFrom(), c.live ? PreferenceStore::Source::Live : PreferenceStore::Source::Defaults) << c.name;
     EXPECT_EQ(store.GetInt("tru", -1), c.live ? 1 : -1) << c.name;
   }

@@ -70,10 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AbsoluteAssetPath",
                 R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "/etc/passwd"}]}]})",
                 "must be relative to the assets directory"},
-        Refusal{"TemplateInstanceWithComponents", R"({"objects": [{"name": "A", "template": "templates/card.json",
-                  "components": []}]})", "a template instance cannot set 'components'"},
-        Refusal{"TemplateInstanceWithChildren", R"({"objects": [{"name": "A", "template": "templates/card.json",
-                  "children": []}]})", "a template instance cannot set 'children'"},
+        Refusal{"SetOnAPlainObject", R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer"}],
+                  "set": {"SpriteRenderer": {"sortingOrder": 2}}}]})", "only a template instance can 'set'"},
         Refusal{"TemplateInstanceWithAnUnknownField", R"({"objects": [{"name": "A", "template": "templates/card.json",
                   "colour": 1}]})", "unknown field 'colour'"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
