@@ -48,8 +48,9 @@ def copy_tree(source, scratch):
             continue  # deleted in the working tree
         dst = os.path.join(scratch, rel)
         os.makedirs(os.path.dirname(dst), exist_ok=True)
+        # A plain copy: the copied file is newer than the scratch build's objects, so they are rebuilt.
         if not os.path.exists(dst) or open(src, "rb").read() != open(dst, "rb").read():
-            shutil.copy2(src, dst)
+            shutil.copy(src, dst)
 
 
 def find_line(path, original):
@@ -62,6 +63,13 @@ def find_line(path, original):
 def run_tests(build, fault):
     binary = os.path.join(build, "tests", fault["binary"])
     return run([binary, "--gtest_filter=" + fault["tests"], "--gtest_brief=1"], cwd=build, timeout=300)
+
+
+def count_tests(build, fault):
+    binary = os.path.join(build, "tests", fault["binary"])
+    listed = subprocess.run([binary, "--gtest_list_tests", "--gtest_filter=" + fault["tests"]], env=ENV,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
+    return sum(1 for line in listed.splitlines() if line.startswith("  "))
 
 
 def main():
@@ -102,7 +110,10 @@ def main():
         print("the clean scratch copy does not build")
         return 2
     for f in faults:
-        if run_tests(build, f) != 0:
+        if count_tests(build, f) == 0:
+            print(f"TABLE  {f['name']}: no test in {f['binary']} matches {f['tests']}")
+            broken = True
+        elif run_tests(build, f) != 0:
             print(f"TABLE  {f['name']}: {f['tests']} fails without the fault")
             broken = True
     if broken:
