@@ -42,7 +42,14 @@ def run(cmd, cwd=None, timeout=None, quiet=True):
 def copy_tree(source, scratch):
     files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=source, check=True,
                            stdout=subprocess.PIPE).stdout.decode().split("\0")
-    for rel in filter(None, files):
+    wanted = set(filter(None, files))
+    # A kept scratch copy loses the files the tree no longer has (a test file left behind would be built).
+    for folder, _, names in os.walk(scratch):
+        for name in names:
+            path = os.path.join(folder, name)
+            if os.path.relpath(path, scratch) not in wanted:
+                os.remove(path)
+    for rel in sorted(wanted):
         src = os.path.join(source, rel)
         if not os.path.isfile(src):
             continue  # deleted in the working tree
