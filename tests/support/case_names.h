@@ -9,11 +9,10 @@
 
 namespace test_support {
 
-// "3_12_23_2026_2_39_11_PM" for case 3, "12/23/2026 2:39:11 PM": the index keeps cases apart whose
-// texts differ only in punctuation (and names the empty text).
+// "3_12_23_2026_2_39_11_PM" for case 3, "12/23/2026 2:39:11 PM", "0_empty" for an empty text: the index
+// keeps cases apart whose texts differ only in punctuation.
 inline std::string CaseName(std::size_t index, const std::string& text) {
-  std::string name = std::to_string(index);
-  if (!text.empty()) name += '_';
+  std::string name = std::to_string(index) + (text.empty() ? "_empty" : "_");
   for (char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
