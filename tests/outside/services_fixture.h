@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "outside/services.h"
+#include "support/process_temp.h"
 #include "support/quick_ads.h"
 
 namespace outside_test {
@@ -38,7 +39,7 @@ class ServicesTest : public testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dataDir = std::filesystem::path(testing::TempDir()) / ("outside_" + name);
+    dataDir = std::filesystem::path(test_support::ProcessTempDir()) / ("outside_" + name);
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
   }
