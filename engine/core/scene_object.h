@@ -26,7 +26,7 @@ class SceneObject {
   Transform transform{*this};
 
   const std::string& Name() const { return name; }
-  void SetName(std::string newName) { name = std::move(newName); }
+  void SetName(std::string newName);
   const std::string& Tag() const { return tag; }
   void SetTag(std::string newTag) { tag = std::move(newTag); }
   int Layer() const { return layer; }

@@ -58,7 +58,7 @@ class RectTransform : public Component {
   // the screen-space layer calls it for every rectangle before it reads input and before it draws.
   void Sync();
 
-  void OnCreate() override { Sync(); }
+  void OnCreate() override;
 
   static void Reflect(TypeBuilder<RectTransform>& t);
 
