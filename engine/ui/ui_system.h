@@ -1,4 +1,4 @@
-// The screen-space layer: lays out every canvas, draws it over the world (render layer 100, canvases by
+// The screen-space layer: lays out every canvas when something changed, draws it over the world (render layer 100, canvases by
 // sortingOrder, objects in hierarchy order) and delivers pointer presses to widgets.
 //
 // Presses are delivered in step 3 of the frame, right after the pointer is read: the topmost object
