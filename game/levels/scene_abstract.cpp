@@ -12,7 +12,7 @@
 #include "game/telemetry/telemetry_service.h"
 
 void SceneAbstract::InintService() {
-  routing.actions = &actions;
+  routing.Bind(*this, actions);
   gameServices = Services::LookUpGameServices(GetWorld());
   if (!gameServices) return;
   inputService = gameServices->GetService<Services::InputService>();
@@ -51,12 +51,12 @@ bool SceneAbstract::IsFrameGuarded() const {
 }
 
 void SceneAbstract::Action(float distance, std::optional<std::uint32_t> mask) {
-  routing.actions = &actions;
+  routing.Bind(*this, actions);
   routing.Action(GetWorld(), distance, mask);
 }
 
 void SceneAbstract::Action2(float distance, std::optional<std::uint32_t> mask) {
-  routing.actions = &actions;
+  routing.Bind(*this, actions);
   routing.Action2(GetWorld(), distance, mask);
 }
 
