@@ -28,6 +28,7 @@ struct Options {
   std::string autoplayReport;       // its per-level results as JSON
   std::string levelPictures;        // the --scene level's thumbnail and hint picture go here
   bool help = false;
+  bool listTypes = false;
 };
 
 // Parses argv; on an error returns false with one line in `error`.

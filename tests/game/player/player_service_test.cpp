@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include <string>
 #include <vector>
 
@@ -108,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, IntegerPieceTest,
                                          Piece{"2147483647", true, 2147483647}, Piece{"", false, 0},
                                          Piece{"2147483648", false, 0}, Piece{"3a", false, 0},
                                          Piece{" 3", false, 0}, Piece{"-", false, 0}, Piece{"+-3", false, 0},
-                                         Piece{"1.5", false, 0}));
+                                         Piece{"1.5", false, 0}),
+                         [](const testing::TestParamInfo<Piece>& info) { return test_support::CaseName(info.index, info.param.text); });
 
 TEST_F(PlayerServiceTest, CorruptListFailsTheCodecWithItsPlace) {
   store.SetString("level", "3~2~~x");
@@ -125,6 +128,7 @@ TEST_F(PlayerServiceTest, CorruptListFailsTheCodecWithItsPlace) {
 TEST_F(PlayerServiceTest, CorruptProgressListKeepsWhatCanBeRead) {
   store.SetString("level", "3~2~oops~-1~1~");
   engine::LogCapture log;
+  log.ExpectErrors();
   std::vector<int> level = player.GetDataLevel();
   ASSERT_EQ(level.size(), 301u);
   // Readable entries kept; "oops" follows a win, so that level is open; the empty last piece follows
@@ -155,6 +159,7 @@ TEST_F(PlayerServiceTest, LongCorruptProgressListKeepsEveryReadableEntry) {
   }
   store.SetString("level", text);
   engine::LogCapture log;
+  log.ExpectErrors();
   std::vector<int> level = player.GetDataLevel();
   ASSERT_EQ(level.size(), 301u);
   for (std::size_t i = 0; i < stored.size(); ++i) {
