@@ -295,6 +295,7 @@ std::string AutoPlayer::ReportJson() const {
                       {"won", r.won},
                       {"hudSeconds", r.hudSeconds},
                       {"runSeconds", r.runSeconds},
+                      {"startRun", r.startRun},
                       {"moves", r.moves},
                       {"travelPixels", r.travelPixels},
                       {"reason", r.reason}});
