@@ -52,7 +52,10 @@ std::string LevelFingerprint(const std::string& assetsDir, int level) {
   std::error_code ec;
   if (std::filesystem::is_directory(art, ec))
     for (auto& e : std::filesystem::recursive_directory_iterator(art, ec))
-      if (e.is_regular_file()) files.push_back(e.path());
+      // The pictures themselves (a level's own hint.png) are what is drawn, not what it is drawn from.
+      if (e.is_regular_file() && e.path().filename().string().rfind("hint", 0) != 0 &&
+          e.path().filename().string().rfind("thumb", 0) != 0)
+        files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
     Fnv(h, std::filesystem::relative(f, art).generic_string());

@@ -18,7 +18,7 @@ constexpr int ThumbWidth = 320, ThumbHeight = 180;
 constexpr int HintWidth = 960, HintHeight = 540;
 
 // A stable 64-bit fingerprint (FNV-1a) of the level's scene file (scene N of scenes/index.json) and
-// every file under sprites/levels/N/, as 16 hex digits; empty when the level has no readable scene.
+// every file under sprites/levels/N/ but its hint and thumbnail pictures, as 16 hex digits; empty when the level has no readable scene.
 std::string LevelFingerprint(const std::string& assetsDir, int level);
 
 // Draws the world's pictures into `dir` and records the fingerprint in dir/pictures.json. Returns an
