@@ -1,5 +1,6 @@
 #include "game/levels/scene2_controller.h"
 
+#include "game/hud/game_view.h"
 #include "game/levels/group_set_up.h"
 
 void Scene2Controller::OnCreate() {
@@ -15,7 +16,7 @@ void Scene2Controller::OnStart() {
 }
 
 void Scene2Controller::OnUpdate() {
-  if (!FrameGuard()) return;
+  if (IsFrameGuarded()) return;
   groupObject0.GetReOrganize()->ResetOderBy();
   Action(0, layerMask);
   for (GroupObject* g : groupObjects) {
@@ -30,7 +31,7 @@ void Scene2Controller::CheckWin() {
   for (GroupObject* g : groupObjects)
     if (!g->CheckComplete()) return;
   isWin = true;
-  ShowWin();
+  if (view) view->ShowWin();
 }
 
 void Scene2Controller::Reflect(engine::TypeBuilder<Scene2Controller>& t) {

@@ -1,5 +1,6 @@
 #include "game/levels/scene3_controller.h"
 
+#include "game/hud/game_view.h"
 #include "game/levels/group_set_up.h"
 
 void Scene3Controller::OnCreate() {
@@ -12,7 +13,7 @@ void Scene3Controller::OnCreate() {
 }
 
 void Scene3Controller::OnUpdate() {
-  if (!FrameGuard()) return;
+  if (IsFrameGuarded()) return;
   groupObject0.GetReOrganize()->ResetOderBy();
   Action2(0, layerMask);
   for (GroupObject* g : groupObjects) {
@@ -29,7 +30,7 @@ void Scene3Controller::CheckWin() {
   for (GroupObject* g : groupObjects)
     if (!g->CheckComplete()) return;
   isWin = true;
-  ShowWin();
+  if (view) view->ShowWin();
 }
 
 void Scene3Controller::Reflect(engine::TypeBuilder<Scene3Controller>& t) {

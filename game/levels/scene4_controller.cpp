@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/hud/game_view.h"
 #include "game/levels/group_set_up.h"
 #include "game/toolkit/integer_name.h"
 
@@ -20,7 +21,7 @@ void Scene4Controller::OnUpdate() {
     groupObject1.GetReOrganize()->ResetOderBy2();
     groupObject2.GetReOrganize()->ResetOderBy();
   }
-  if (!FrameGuard()) return;
+  if (IsFrameGuarded()) return;
   Action2(0, layerMask);
   if (groupObjects.front()->OnChangeValueNumberChild()) CheckWin();
 }
@@ -40,7 +41,7 @@ void Scene4Controller::CheckWin() {
     previous = number;
   }
   isWin = true;
-  ShowWin();
+  if (view) view->ShowWin();
 }
 
 void Scene4Controller::Reflect(engine::TypeBuilder<Scene4Controller>& t) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/hud/game_view.h"
 #include "game/levels/group_set_up.h"
 #include "game/toolkit/move_gameobject.h"
 
@@ -22,7 +23,7 @@ engine::Routine Scene6Controller::PlayClothEffect() {
 }
 
 void Scene6Controller::OnUpdate() {
-  if (!FrameGuard()) return;
+  if (IsFrameGuarded()) return;
   Action(0);
   CheckWin();
 }
@@ -47,7 +48,7 @@ void Scene6Controller::CheckWin() {
   }
   if (!allPlaced) return;
   isWin = true;
-  ShowWin();
+  if (view) view->ShowWin();
 }
 
 namespace {

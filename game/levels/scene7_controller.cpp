@@ -1,5 +1,6 @@
 #include "game/levels/scene7_controller.h"
 
+#include "game/hud/game_view.h"
 #include "game/levels/group_set_up.h"
 
 void Scene7Controller::OnCreate() {
@@ -14,7 +15,7 @@ void Scene7Controller::OnCreate() {
 }
 
 void Scene7Controller::OnUpdate() {
-  if (!FrameGuard()) return;
+  if (IsFrameGuarded()) return;
   groupObject1.GetReOrganize()->ResetOderBy();
   Action2(0, layerMask);
   for (std::size_t p = 0; p < groupObjects.size(); ++p) {
@@ -33,7 +34,7 @@ void Scene7Controller::CheckWin() {
   for (std::size_t p = kFirstCounted; p < groupObjects.size(); ++p)
     if (groupObjects[p]->GetNumberChild() < 1) return;
   isWin = true;
-  ShowWin();
+  if (view) view->ShowWin();
 }
 
 void Scene7Controller::Reflect(engine::TypeBuilder<Scene7Controller>& t) {

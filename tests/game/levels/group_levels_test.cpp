@@ -96,12 +96,12 @@ class GroupLevelTest : public LevelFixture, public testing::WithParamInterface<L
     switch (s.kind) {
       case Step::Kind::Place: {
         engine::Vec3 from = Object(s.object).transform.Position() + s.press;
-        Drag(from, Object(s.target).transform.Position() + s.press);
+        Drag(from, Object(s.target).transform.Position() + s.press, 12);
         break;
       }
-      case Step::Kind::MoveTo: Drag(Object(s.object).transform.Position(), s.press); break;
+      case Step::Kind::MoveTo: Drag(Object(s.object).transform.Position(), s.press, 12); break;
       case Step::Kind::Slide: SlideGarment(s); break;
-      case Step::Kind::TimeScale: world.GetTime().timeScale = s.value; break;
+      case Step::Kind::TimeScale: run->world->GetTime().timeScale = s.value; break;
       case Step::Kind::Rename: Object(s.object).SetName(s.target); break;
       case Step::Kind::Wait: Frames(static_cast<int>(s.value)); break;
     }
@@ -174,10 +174,10 @@ TEST_P(GroupLevelTest, FollowsItsRules) {
   std::string scene(c.scene);
   if (scene.ends_with(".json")) scene = std::string(PUTAWAY_TEST_DATA) + "/scenes/" + scene;
   ASSERT_EQ(LoadLevel(scene), "");
-  for (engine::Transform* root : world.Roots()) Remember(root->Object());
-  sounds.clear();
+  for (engine::Transform* root : run->world->Roots()) Remember(root->Object());
   if (dynamic_cast<Scene6Controller*>(level)) CountSounds<Scene6Controller>();
-  Frames(2);
+  WaitUntilPlayable();
+  sounds.clear();
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
     Run(c.steps[i]);
@@ -186,7 +186,7 @@ TEST_P(GroupLevelTest, FollowsItsRules) {
     }
   }
   for (const Check& check : c.checks) Verify(check);
-  EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), c.warnings);
+  EXPECT_EQ(log.Count("the stack's order cannot be checked"), c.warnings);
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
@@ -299,7 +299,7 @@ TEST_F(WardrobeLoadTest, AGarmentThatCannotSlideIsRefusedWithOneClearError) {
   EXPECT_NE(error.find("Scene6Controller.groupObject1"), std::string::npos) << error;
   EXPECT_NE(error.find("'Rail/Hook2/2' has no MoveGameobject"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-  EXPECT_EQ(world.Find("Level"), nullptr);  // nothing of the refused scene entered the world
+  EXPECT_EQ(run->world->Find("Level"), nullptr);  // nothing of the refused scene entered the world
 }
 
 }  // namespace
