@@ -20,6 +20,7 @@ void Card::OnStart() {
 void Card::SetUp() {
   if (setUp) return;
   setUp = true;
+  if (number) number->SetText(Object().Name());
   if (score == -1) {
     if (groupStars) groupStars->SetActive(false);
   } else if (picture && pic) {
@@ -60,7 +61,8 @@ void Card::Reflect(engine::TypeBuilder<Card>& t) {
       .Field("btn", &Card::btn)
       .Field("groupStars", &Card::groupStars)
       .Field("anim", &Card::anim)
-      .Field("score", &Card::score);
+      .Field("score", &Card::score)
+      .Field("number", &Card::number);
 }
 
 PUTAWAY_REGISTER_COMPONENT(Card)

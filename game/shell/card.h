@@ -11,6 +11,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
 #include "engine/ui/widgets.h"
 #include "game/shell/loading.h"
 
@@ -24,6 +25,8 @@ class Card : public engine::Component {
   engine::Ref<engine::Animator> anim;
   int score = -1;
   engine::Ref<Loading> loading;
+  // Shows the level's number (the card's name) when set.
+  engine::Ref<engine::Label> number;
 
   void Initialize(int score, engine::SpritePtr pic, Loading* loading);
   bool IsOpen() const { return score >= 0; }
