@@ -18,7 +18,7 @@ class BackKey final : public System {
   // Returns true when it took the press.
   using Handler = std::function<bool()>;
 
-  explicit BackKey(World& world) : System(world) {}
+  explicit BackKey(World& world) : System(world, SystemOrder::Custom) {}
 
   HandlerId AddHandler(Handler handler);
   void RemoveHandler(HandlerId id);

@@ -20,7 +20,7 @@ bool SceneNeedsServices(std::string_view name);
 
 class BootTarget final : public engine::System {
  public:
-  explicit BootTarget(engine::World& world) : System(world) {}
+  explicit BootTarget(engine::World& world) : System(world, engine::SystemOrder::Custom) {}
   // The scene to open after the boot, empty for the main menu.
   std::string sceneAfterBoot;
 };

@@ -33,12 +33,13 @@ void Answered(const std::filesystem::path& dir) {
   run.store.SetInt("showGDPR", 1);
 }
 
-int PlayingSounds(ShellRun& run) {
+// Whether the effect `name` plays on the "Sound" object.
+bool Playing(ShellRun& run, const std::string& name) {
   engine::SceneObject* sound = run.world->Find("Sound");
-  int n = 0;
-  if (sound)
-    for (auto* s : sound->GetComponents<engine::AudioSource>()) n += s->IsPlaying() ? 1 : 0;
-  return n;
+  if (!sound) return false;
+  for (auto* s : sound->GetComponents<engine::AudioSource>())
+    if (s->Clip() && s->Clip()->Path().ends_with("/" + name + ".wav") && s->IsPlaying()) return true;
+  return false;
 }
 
 TEST(BootScene, FirstLaunchAsksForConsentAndAgreeLeadsToTheMenuSixSecondsLater) {
@@ -192,9 +193,11 @@ TEST_F(MenuTest, TheFirstVisitShowsNoInterstitialAndTheReturnShowsOne) {
   engine::Clock::Advance(std::chrono::minutes(2));
   run->Run(1.0);
   EXPECT_FALSE(run->Covering());  // a play counter of 0 asks for nothing here
-  int before = PlayingSounds(*run);
+  // Sounds play in real time, so the play button's may still be running: quiet it first.
+  run->Registry()->GetService<Services::AudioService>()->StopAllSound();
+  ASSERT_FALSE(Playing(*run, "button"));
   run->Find<SelectLevelController>()->MainGame();
-  EXPECT_GT(PlayingSounds(*run), before);  // the button sound
+  EXPECT_TRUE(Playing(*run, "button"));
   run->Run(1.1);
   EXPECT_EQ(run->Scene(), Constanst::SelectLevel);
   run->Run(0.15);
@@ -214,7 +217,9 @@ TEST_F(MenuTest, IdleRuleAsksAfterThreeMinutesOnlyWithARewardedVideo) {
     EXPECT_FALSE(run->Covering());
     run->Run(1.5);
     EXPECT_EQ(run->Covering().has_value(), rewarded);
-    if (rewarded) EXPECT_GT(menu->countTimeADS, 180.0f);
+    if (rewarded) {
+      EXPECT_GT(menu->countTimeADS, 180.0f);
+    }
   }
 }
 
@@ -301,7 +306,9 @@ TEST_F(SelectTest, AnEntryOfTwoSwitchesOnTwoStarsAndAnOpenCardLoadsItsScene) {
   EXPECT_TRUE(run->loadFailure.empty());
   run->Run(0.1);
   // Scene "4" is asked for; until the level exists its load fails and the level select stays.
-  if (run->Scene() != "4") EXPECT_NE(run->loadFailure.find("'4'"), std::string::npos) << run->loadFailure;
+  if (run->Scene() != "4") {
+    EXPECT_NE(run->loadFailure.find("'4'"), std::string::npos) << run->loadFailure;
+  }
 }
 
 TEST_F(SelectTest, InterstitialOnOpeningOnlyAfterMoreThanTwoPlays) {
