@@ -9,6 +9,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/back_key.h"
 #include "engine/input/input_script.h"
 #include "engine/input/window_events.h"
 #include "engine/platform/clock.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_loader.h"
+#include "game/shell/boot_target.h"
 #include "outside/services.h"
 
 namespace {
@@ -147,7 +149,7 @@ int RunHeadless(const Options& o) {
     if (!target) return Fail(error);
   }
 
-  if (std::string e = world.LoadSceneNow(o.scene); !e.empty()) return Fail(e);
+  if (std::string e = world.LoadSceneNow(Entry::StartScene(world, o.scene)); !e.empty()) return Fail(e);
   std::string loadError;
   world.sceneLoadFailed.AddListener([&](const std::string& e) { loadError = e; });
 
@@ -159,6 +161,7 @@ int RunHeadless(const Options& o) {
     while (next < script.size() && script[next].time <= runTime + 1e-9) {
       const engine::ScriptEvent& e = script[next++];
       if (e.kind == engine::ScriptEvent::Kind::Pointer) world.Input().Push(e.pointer);
+      else if (e.kind == engine::ScriptEvent::Kind::Back) world.GetSystem<engine::BackKey>().Press();
       else world.SetApplicationPaused(e.kind == engine::ScriptEvent::Kind::Background);
     }
     // Only the last frame is drawn: a run without a screenshot pays nothing for drawing.
@@ -225,7 +228,13 @@ int RunWindow(const Options& o) {
   engine::World& world = *session.world;
   auto& render = world.GetSystem<engine::RenderSystem>();
   render.SetTarget(window.get());
-  if (std::string e = world.LoadSceneNow(o.scene); !e.empty()) return Fail(e);
+  if (std::string e = window->SetIcon(session.assets + "/sprites/icon.svg"); !e.empty()) engine::Log::Warning(e);
+  // The game screen is the window clamped to landscape shapes; the platform answers with its size.
+  session.platform->SetScreenSize(window->Width(), window->Height());
+  render.screenShapeChanged.AddListener([&session](engine::Vec2 size) {
+    session.platform->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+  });
+  if (std::string e = world.LoadSceneNow(Entry::StartScene(world, o.scene)); !e.empty()) return Fail(e);
   std::string loadError;
   world.sceneLoadFailed.AddListener([&](const std::string& e) { loadError = e; });
 
