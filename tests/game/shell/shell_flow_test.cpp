@@ -184,6 +184,7 @@ struct MenuTest : testing::Test {
 
 TEST_F(MenuTest, TheFirstVisitShowsNoInterstitialAndTheReturnShowsOne) {
   EXPECT_FALSE(run->Covering());
+  EXPECT_TRUE(run->outsideServices->Screen().HasBanner());  // the bottom banner
   EXPECT_EQ(run->world->FindWithTag(Constanst::Data), nullptr);
   run->Find<MainSceneController>()->PlayGame();
   auto* data = run->world->FindWithTag(Constanst::Data);
