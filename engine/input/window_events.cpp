@@ -21,41 +21,40 @@ bool WindowEvents::Pump() {
   const Vec2 k = window.PixelsPerPoint();
   const GameScreen screen = window.Screen();
   const float ox = static_cast<float>(screen.x), oy = static_cast<float>(screen.y);
-  const float kx = k.x, ky = k.y;
   int ww = 1, wh = 1;
   SDL_GetWindowSize(static_cast<SDL_Window*>(window.NativeWindow()), &ww, &wh);
-  const float pw = static_cast<float>(ww) * kx, ph = static_cast<float>(wh) * ky;
-  auto point = [&](float x, float y) { return Vec2{x * kx - ox, y * ky - oy}; };
+  const float pw = static_cast<float>(ww) * k.x, ph = static_cast<float>(wh) * k.y;
+  auto point = [&](float x, float y) { return Vec2{x * k.x - ox, y * k.y - oy}; };
   auto fingerPoint = [&](float x, float y) { return Vec2{x * pw - ox, y * ph - oy}; };
-  PointerInput& input = world.Input();
+  std::vector<PointerEvent>& input = pointer;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: return false;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input.Push({PointerEvent::Kind::Down, point(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+          input.push_back({PointerEvent::Kind::Down, point(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input.Push({PointerEvent::Kind::Up, point(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+          input.push_back({PointerEvent::Kind::Up, point(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) input.Push({PointerEvent::Kind::Move, point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input.push_back({PointerEvent::Kind::Move, point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
         break;
       case SDL_FINGERDOWN:
         if (finger < 0) {
           finger = e.tfinger.fingerId;
-          input.Push({PointerEvent::Kind::Down, fingerPoint(e.tfinger.x, e.tfinger.y)});
+          input.push_back({PointerEvent::Kind::Down, fingerPoint(e.tfinger.x, e.tfinger.y)});
         }
         break;
       case SDL_FINGERMOTION:
         if (e.tfinger.fingerId == finger)
-          input.Push({PointerEvent::Kind::Move, fingerPoint(e.tfinger.x, e.tfinger.y)});
+          input.push_back({PointerEvent::Kind::Move, fingerPoint(e.tfinger.x, e.tfinger.y)});
         break;
       case SDL_FINGERUP:
         if (e.tfinger.fingerId == finger) {
           finger = -1;
-          input.Push({PointerEvent::Kind::Up, fingerPoint(e.tfinger.x, e.tfinger.y)});
+          input.push_back({PointerEvent::Kind::Up, fingerPoint(e.tfinger.x, e.tfinger.y)});
         }
         break;
       case SDL_KEYDOWN:
@@ -78,6 +77,11 @@ bool WindowEvents::Pump() {
     }
   }
   return true;
+}
+
+void WindowEvents::BeforeFrame(const World& /*world*/, const DriverTick& /*tick*/, DriverOutput& out) {
+  for (const PointerEvent& e : pointer) out.Push(e);
+  pointer.clear();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/render/sdl_detail.h"
 
 namespace engine {
@@ -136,7 +137,10 @@ Canvas& WindowTarget::BeginFrame() {
 
 void WindowTarget::ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_SetWindowFullscreen(impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+  else
+    Log::Info(full ? "window: full screen off" : "window: full screen on");
 }
 
 std::string WindowTarget::SetIcon(const std::string& imagePath) {

@@ -102,4 +102,15 @@ TEST(ShellRun, EscOnTheBootSceneEndsTheRun) {
   EXPECT_EQ(ReadAll(dir + "/putaway.log").find("scene: Scenes/MainScene"), std::string::npos);
 }
 
+TEST(ShellRun, TheBootScenesFetchReadsTheRemoteConfigFileAndReportsABrokenOneWithItsPlace) {
+  const std::string dir = test_support::ProcessTempDir() + "shell-remote";
+  std::filesystem::remove_all(dir);
+  const std::string remote = test_support::ProcessTempDir() + "shell-remote.json";
+  std::ofstream(remote) << "{\"show_app_open_ad\": tru\n";
+  // The fetch fails and the game goes on with the stored or default values.
+  ASSERT_EQ(RunGame("--headless --data-dir " + dir + " --seconds 3 --remote-config " + remote), 0);
+  const std::string log = ReadAll(dir + "/putaway.log");
+  EXPECT_NE(log.find("remote configuration: fetch failed: " + remote + ":1:"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -71,6 +71,24 @@ TEST(BootScene, FirstLaunchAsksForConsentAndAgreeLeadsToTheMenuSixSecondsLater) 
   }
 }
 
+TEST(BootScene, ThePrivacyLinkOpensItsAddressThroughThePlatform) {
+  test_support::TempDir dir;
+  ShellRun run(dir.Path());
+  std::vector<std::string> opened;
+  run.platform.SetAddressOpener([&](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  });
+  run.Boot();
+  run.Frame();
+  // The popup's link carries the build settings' address.
+  EXPECT_NE(run.Find<Entry::EntryView>()->consentText->text.find("<link=\"https://putaway.example.com/privacy\">"),
+            std::string::npos);
+  run.Find<Entry::EntryController>()->OnPrivacyPolicyClicked("https://putaway.example.com/privacy");
+  run.Find<Entry::EntryController>()->OnPrivacyPolicyClicked("file:///etc/passwd");  // refused by the platform
+  EXPECT_EQ(opened, std::vector<std::string>{"https://putaway.example.com/privacy"});
+}
+
 TEST(BootScene, NoThanksStoresZero) {
   test_support::TempDir dir;
   ShellRun run(dir.Path());
@@ -184,6 +202,7 @@ struct MenuTest : testing::Test {
 
 TEST_F(MenuTest, TheFirstVisitShowsNoInterstitialAndTheReturnShowsOne) {
   EXPECT_FALSE(run->Covering());
+  EXPECT_TRUE(run->outsideServices->Screen().HasBanner());  // the bottom banner
   EXPECT_EQ(run->world->FindWithTag(Constanst::Data), nullptr);
   run->Find<MainSceneController>()->PlayGame();
   auto* data = run->world->FindWithTag(Constanst::Data);
@@ -234,6 +253,14 @@ TEST_F(MenuTest, EscQuitsFromTheMenuAndStepsBackFromTheLevelSelect) {
   run->world->GetSystem<engine::BackKey>().Press();
   run->Frame();
   EXPECT_TRUE(run->world->IsQuitRequested());
+}
+
+TEST_F(MenuTest, EscInALevelGoesBackToTheLevelSelectBehindTheCurtain) {
+  run->world->LoadScene("99");  // the fixture level
+  run->Run(4.0);
+  ASSERT_EQ(run->Scene(), "99");
+  run->world->GetSystem<engine::BackKey>().Press();
+  EXPECT_NEAR(run->RunUntilScene(Constanst::SelectLevel), 1.2, 0.05);
 }
 
 // The level select opened with a given progress list and play counter.
