@@ -78,8 +78,7 @@ class GroupLevelTest : public LevelFixture, public testing::WithParamInterface<L
     auto it = byPath.find(path);
     if (it == byPath.end() || !it->second) {
       ADD_FAILURE() << "no object " << path;
-      static engine::SceneObject* none = nullptr;
-      return *none;
+      return run->world->CreateObject("missing " + path);  // the case fails without a crash
     }
     return *it->second;
   }

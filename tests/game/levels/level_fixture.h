@@ -21,6 +21,7 @@ struct LevelFixture : level_test::LevelRunTest {
   // Boots the services and loads the scene; the load's error, or empty.
   std::string LoadLevel(const std::string& scene) {
     Boot();
+    loader->Attach(*run->world);  // the real scenes by their names, not the frame tests' stand-in level
     std::string error = run->world->LoadSceneNow(scene);
     if (!error.empty()) return error;
     level = FindLevel();
