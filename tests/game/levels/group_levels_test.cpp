@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GroupLevelTest, testing::Values(
     LevelCase{"DeskDropLocksTheObjectAndItsGroup", "2",
               {Place(L + "0", P + "PencilTray", false), Wait(30)},
               {ParentIs(L + "0", P + "PencilTray"), Draggable(L + "0", false), Pickable(L + "0", false),
-               At(L + "0", {-9.0f, 2.8f, 0}), Won(false)}},
+               At(L + "0", {-7.6f, 2.8f, 0}), Won(false)}},
     LevelCase{"DeskWinsInTheFrameTheLastListedGroupCompletes", "2",
               {Place(L + "0", P + "PencilTray", false), Place(L + "1", P + "NotebookMat", false),
                Place(L + "2", P + "Coaster", false), Place(L + "3", P + "GlassesCase", false),
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GroupLevelTest, testing::Values(
               {MoveTo(KC + "5", {-10.5f, -6, 0}), Place(KL + "1", KP + "SaucepanPlace", false),
                Place(KL + "4", KP + "BoardPlace", false), MoveTo(KC + "6", {10.3f, -6.5f, 0}),
                Place(KL + "0", KP + "JarPlace", false), Place(KL + "3", KP + "BowlPlace", false),
-               MoveTo(KC + "7", {11, -1.2f, 0}), Place(KL + "2", KP + "TeapotPlace", true)},
+               MoveTo(KC + "7", {10.8f, -3.6f, 0}), Place(KL + "2", KP + "TeapotPlace", true)},
               {Order(KL + "2", 6)}},
     // Level 6: placed garments lock and sound once; the clamp holds every guarded frame.
     LevelCase{"WardrobeTwoPlacedAndOneAwayIsNoWin", "wardrobe_three.json",
