@@ -28,7 +28,7 @@ void Scene4Controller::OnUpdate() {
 
 void Scene4Controller::CheckWin() {
   GroupObject& stack = *groupObjects.front();
-  if (stack.GetNumberChild() != static_cast<int>(stack.objects.size())) return;
+  if (!stack.parent || stack.GetNumberChild() != static_cast<int>(stack.objects.size())) return;
   std::optional<int> previous;
   for (engine::Transform* child : stack.parent->transform.Children()) {
     std::optional<int> number = ParseIntegerName(child->Object().Name());
