@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/back_key.h"
 #include "engine/input/input_script.h"
@@ -39,7 +40,10 @@ TEST(BackKey, AFailingHandlerIsLoggedAndTheFrameGoesOn) {
   auto& back = world.GetSystem<engine::BackKey>();
   back.AddHandler([]() -> bool { throw std::runtime_error("broken panel"); });
   back.Press();
+  engine::LogCapture log;
+  log.ExpectErrors();
   EXPECT_NO_THROW(world.Frame(1.0 / 60));
+  EXPECT_EQ(log.Count("back key: a handler failed: broken panel"), 1);
 }
 
 TEST(BackKey, InputScriptsHaveABackEvent) {
