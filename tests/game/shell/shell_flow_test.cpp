@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/input/back_key.h"
 #include "engine/prefs/preference_store.h"
 #include "game/ads/ads_service.h"
@@ -336,6 +337,9 @@ TEST_F(SelectTest, AnEntryOfTwoSwitchesOnTwoStarsAndAnOpenCardLoadsItsScene) {
   EXPECT_FALSE(two->stars[2]->IsOn());
   EXPECT_TRUE(CardNamed("1")->stars[2]->IsOn());
   EXPECT_TRUE(CardNamed("5")->block->ActiveSelf());
+  // Until level 4 exists its load fails with an error line, which this test expects.
+  engine::LogCapture log;
+  log.ExpectErrors();
   CardNamed("4")->btn->Press();
   run->Run(1.15);
   EXPECT_EQ(run->Scene(), Constanst::SelectLevel);
