@@ -158,7 +158,9 @@ TEST_F(PlayerServiceTest, LongCorruptProgressListKeepsEveryReadableEntry) {
   std::vector<int> level = player.GetDataLevel();
   ASSERT_EQ(level.size(), 301u);
   for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (i != 150) ASSERT_EQ(level[i], stored[i]) << "entry " << i;
+    if (i != 150) {
+      ASSERT_EQ(level[i], stored[i]) << "entry " << i;
+    }
   }
   EXPECT_EQ(level[150], -1);  // entry 149 (value 0) was not won: the damaged level stays locked
   EXPECT_EQ(log.Count("1 unreadable entries take their fresh value, the other 300 are kept"), 1);
