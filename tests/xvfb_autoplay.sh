@@ -19,7 +19,7 @@ rm -rf "$OUT/plan-data" "$OUT/window-data"
 mkdir -p "$OUT"
 
 # 1. The plan: the automatic player's own pointer events, headless.
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BIN" --headless --autoplay --autoplay-levels 1,2 \
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BIN" --headless --autoplay --autoplay-levels 1,2 --offline \
   --data-dir "$OUT/plan-data" --record "$OUT/plan.txt" --autoplay-report "$OUT/plan.json" 2>"$OUT/plan.log" ||
   { echo "FAIL: the headless plan did not finish"; cat "$OUT/plan.log"; exit 1; }
 
@@ -35,17 +35,21 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=":$DISPLAY_NUMBER"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-SDL_AUDIODRIVER=dummy "$BIN" --data-dir "$OUT/window-data" --window 1280x720 >"$OUT/window.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$BIN" --offline --data-dir "$OUT/window-data" --window 1280x720 >"$OUT/window.log" 2>&1 &
 GAME=$!
-WINDOW=$(timeout 20 xdotool search --sync --name putaway | head -1) || { echo "FAIL: no game window"; exit 1; }
+WINDOW=$(timeout 20 xdotool search --sync --name '^putaway$' | head -1) || { echo "FAIL: no game window"; exit 1; }
 xdotool windowmove "$WINDOW" 0 0
+xdotool windowfocus "$WINDOW" || true  # no window manager: give it the keyboard focus by hand
+# The window's run time starts at its first frame, after the assets have loaded: the boot's consent
+# popup, shown in that frame, starts the replay's clock.
+for _ in $(seq 300); do grep -q "consent popup shown" "$OUT/window.log" && break; sleep 0.05; done
 
-# 3. The events through the X server, each at its recorded time (plus three seconds of start-up margin),
+# 3. The events through the X server, each at its recorded time (plus a short margin),
 # with the screenshots taken at their moments in the background.
 python3 - "$OUT" "$WINDOW" <<'PY' >"$OUT/xdotool.txt"
 import json, sys
 out, window = sys.argv[1], sys.argv[2]
-margin = 3.0
+margin = 0.3
 events = []
 for line in open(f"{out}/plan.txt"):
     line = line.split("#")[0].split()
