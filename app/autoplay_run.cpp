@@ -23,6 +23,7 @@ std::unique_ptr<autoplay::AutoPlayer> MakeAutoPlayer(const Options& o) {
   if (p.levels.empty()) {
     if (auto n = autoplay::IntegerName(o.scene)) {
       p.levels = {*n};
+      p.stopAtWin = true;  // one level from its own scene option: its win panel is the end
     } else {
       for (int level = 1; level <= 7; ++level) p.levels.push_back(level);
     }

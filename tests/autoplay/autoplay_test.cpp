@@ -111,15 +111,14 @@ TEST(AutoPlayer, WinsTheFixtureLevelThroughThePointer) {
   EXPECT_GT(report["levels"][0]["travelPixels"].get<double>(), 100);
 }
 
-// 1160 frames: the boot, the app-open ad closed, both drags, the win panel's next and the end-of-level
-// interstitial closed (the last recorded event is at 18.9 s).
+// 1160 frames: the boot, the app-open ad closed, both drags and the win panel, then frames with no
+// pointer at all.
 TEST(AutoPlayer, RecordedEventsReplayHeadlessToTheSameDump) {
   REQUIRE_BOOT_FLOW();
   std::string script = Tmp("ap-recorded.txt");
   Result played = RunPutaway("--scene 99 --autoplay --frames 1160 --record " + script + " --data-dir " +
                       FreshData("ap-rec-a") + " --dump-scene " + Tmp("ap-rec-a.json"));
-  // The run stops before the player has seen the main menu: exit 3, after the level's win.
-  EXPECT_EQ(played.code, 3) << played.err;
+  EXPECT_EQ(played.code, 0) << played.err;
   ASSERT_NE(played.err.find("autoplay: level 99 won"), std::string::npos) << played.err;
   std::string recorded = Read(script);
   EXPECT_NE(recorded.find(" down "), std::string::npos);
@@ -169,10 +168,7 @@ TEST_P(EachLevelAlone, WonFromItsOwnSceneOption) {
   Result r = RunPutaway("--scene " + level + " --autoplay --data-dir " + data);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("autoplay: level " + level + " won"), std::string::npos) << r.err;
-  // The level's start and its won end come first; its next button may start the following level.
-  std::vector<std::string> events = LevelEvents(data);
-  ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 2), Expected({GetParam()}));
+  EXPECT_EQ(LevelEvents(data), Expected({GetParam()}));  // it stops at the level's win panel
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevelAlone, testing::Range(1, 8));
