@@ -33,6 +33,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/video.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/json_writer.h"
 #include "engine/scene/scene_loader.h"
 
 namespace bench {
@@ -116,6 +117,10 @@ inline nlohmann::json LevelScene(int objects) {
   // Every fifth container is one of the family of drawers (a small level still gets one).
   auto isDrawer = [containers](int j) { return j % 5 == 4 || (containers < 5 && j == containers - 1); };
   auto containerName = [&](int j) { return isDrawer(j) ? std::string("Drawer") : "Box" + std::to_string(j); };
+  // The drawers share a name (their behaviours match by it), so a path to one would be ambiguous: the
+  // first carries an id and references name it.
+  auto containerRef = [&](int j) { return isDrawer(j) ? std::string("#drawer") : path(containerName(j)); };
+  bool drawerIdGiven = false;
 
   json room = {{"name", "Room"}, {"children", json::array()}};
   // Containers on a coarse grid over the objects' area.
@@ -125,12 +130,14 @@ inline nlohmann::json LevelScene(int objects) {
     float x = -area.halfWidth + (2 * area.halfWidth) * ((j % ccols) + 0.5f) / ccols;
     float y = -area.halfHeight + (2 * area.halfHeight) * ((j / ccols) + 0.5f) / crows;
     bool drawer = isDrawer(j);
-    room["children"].push_back(
+    json container =
         {{"name", containerName(j)},
          {"transform", {{"position", {x, y}}, {"scale", {0.6, 0.45}}}},
          {"components",
           {{{"type", "SpriteRenderer"}, {"sprite", drawer ? "sprites/drawer.svg" : "sprites/box.svg"}, {"sortingOrder", 5}},
-           {{"type", "BoxCollider2D"}, {"size", {3, 3}}, {"isTrigger", true}}}}});
+           {{"type", "BoxCollider2D"}, {"size", {3, 3}}, {"isTrigger", true}}}}};
+    if (drawer && !drawerIdGiven) container["id"] = "drawer", drawerIdGiven = true;
+    room["children"].push_back(container);
   }
 
   // Objects on a jittered grid; object 0 (the dragged one) in the middle, above everything.
@@ -142,7 +149,7 @@ inline nlohmann::json LevelScene(int objects) {
   for (int i = 0; i < objects; ++i) {
     std::string name = std::to_string(i);
     std::string self = path(name);
-    std::string box = path(containerName(i % containers));
+    std::string box = containerRef(i % containers);
     float x = -area.halfWidth + cellW * ((i % cols) + 0.5f + 0.5f * rng.Next());
     float y = -area.halfHeight + cellH * ((i / cols) + 0.5f + 0.5f * rng.Next());
     int order = 10 + static_cast<int>((rng.Next() + 0.5f) * 90);
@@ -189,7 +196,7 @@ inline nlohmann::json LevelScene(int objects) {
         c.push_back({{"type", "CheckValidity"}, {"parent", box}, {"collider2D", box}});
         break;
       default:
-        c.push_back({{"type", "SetChildPositonInParent"}, {"parent", nullptr}, {"parent2", path("Drawer")},
+        c.push_back({{"type", "SetChildPositonInParent"}, {"parent", nullptr}, {"parent2", "#drawer"},
                      {"tfObject", "Room"}, {"isCheckSetParent", false}, {"isMovingToMiddleParentCurrent", true},
                      {"isOnlyAcceptParentOneChild", true}});
         break;
@@ -212,7 +219,7 @@ inline nlohmann::json LevelScene(int objects) {
        {"transform", {{"scale", {ViewScale(objects), ViewScale(objects)}}}},
        {"components", {{{"type", "SpriteRenderer"}, {"sprite", "sprites/room_wall.svg"}, {"sortingOrder", -100}}}}});
   scene["objects"].push_back(room);
-  json group = {{"objects", json::array()}, {"parent", path(containerName(0))}};
+  json group = {{"objects", json::array()}, {"parent", containerRef(0)}};
   for (int i = 1; i <= std::min(3, objects - 1); ++i) group["objects"].push_back(path(std::to_string(i)));
   scene["objects"].push_back(
       {{"name", "Level"},
@@ -223,7 +230,7 @@ inline nlohmann::json LevelScene(int objects) {
 // Writes the level scene for `objects` once per process and returns its path.
 inline std::string LevelScenePath(int objects) {
   std::string path = ScratchDir() + "/level_" + std::to_string(objects) + ".json";
-  if (!std::filesystem::exists(path)) std::ofstream(path) << LevelScene(objects).dump(1);
+  if (!std::filesystem::exists(path)) std::ofstream(path) << engine::WriteSceneJson(LevelScene(objects));
   return path;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/json_writer.h"
 #include "engine/scene/type_registry.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ std::string DumpWorld(const World& world) {
   doc["frame"] = world.GetTime().frameCount;
   doc["time"] = std::round(world.GetTime().time * 1e6) / 1e6;
   doc["objects"] = objects;
-  return doc.dump(1) + "\n";
+  return WriteSceneJson(doc);
 }
 
 }  // namespace engine

@@ -14,14 +14,14 @@ const char* kRoom = R"(
     {"name": "Box", "transform": {"position": [4, 0]}, "components": [{"type": "BoxCollider2D", "size": [3, 3],
       "isTrigger": true}], "children": [
       {"name": "Pen", "components": [{"type": "SpriteRenderer", "sortingOrder": 140}]}]},
-    {"name": "Drawer", "transform": {"position": [-4, -3]}, "components": [{"type": "BoxCollider2D", "size": [2, 1],
+    {"name": "Drawer", "id": "drawer", "transform": {"position": [-4, -3]}, "components": [{"type": "BoxCollider2D", "size": [2, 1],
       "isTrigger": true}]},
     {"name": "Drawer", "transform": {"position": [0, -3]}, "components": [{"type": "BoxCollider2D", "size": [2, 1],
       "isTrigger": true}]},
     {"name": "0", "transform": {"position": [-6, 2], "rotation": 350}, "components": [
       {"type": "SpriteRenderer", "sortingOrder": 10}, {"type": "BoxCollider2D", "size": [1, 1], "isTrigger": true},
       {"type": "Rigidbody2D", "bodyType": "Kinematic"},
-      {"type": "SetChildPositonInParent", "isActive": true, "parent": "Room/Box", "parent2": "Room/Drawer",
+      {"type": "SetChildPositonInParent", "isActive": true, "parent": "Room/Box", "parent2": "#drawer",
        "tfObject": "Room", "isCheckSetParent": true, "isSetOrderByFollowPostionY": true,
        "isMovingToMiddleParentCurrent": true}]}]})";
 
