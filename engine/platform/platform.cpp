@@ -132,8 +132,10 @@ void Platform::Rumble() {
 }
 
 void Platform::SetScreenSize(int width, int height) {
+  if (width == screenWidth && height == screenHeight) return;
   screenWidth = width;
   screenHeight = height;
+  screenChanged.Invoke();
 }
 
 PixelRect Platform::SafeArea() const {
@@ -141,6 +143,10 @@ PixelRect Platform::SafeArea() const {
   return {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
 }
 
-void Platform::SetSafeArea(std::optional<PixelRect> area) { safeArea = area; }
+void Platform::SetSafeArea(std::optional<PixelRect> area) {
+  if (area == safeArea) return;
+  safeArea = area;
+  screenChanged.Invoke();
+}
 
 }  // namespace engine

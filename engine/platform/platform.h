@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/platform/open_address.h"
 
 namespace engine {
@@ -57,6 +58,9 @@ class Platform {
 
   // The render layer reports the window's (or headless target's) size in pixels.
   void SetScreenSize(int width, int height);
+  // Raised when the screen's size or safe area changes (a resized window, a turned phone), so what
+  // was fitted to the screen once can fit itself again.
+  Event<> screenChanged;
   int ScreenWidth() const { return screenWidth; }
   int ScreenHeight() const { return screenHeight; }
   // The whole screen unless a safe area was set.
