@@ -91,16 +91,22 @@ void Services::Pump(double realDt) {
 
 // ------------------------------------------------------------------ the frame loop's side
 
-OutsideSystem::OutsideSystem(engine::World& world) : System(world) {}
+OutsideSystem::OutsideSystem(engine::World& world) : System(world, engine::SystemOrder::Overlay) {}
 
 // The render layer is not removed here: the world destroys its systems together, and no frame is
 // drawn in between.
 OutsideSystem::~OutsideSystem() = default;
 
+// A press on an ad is the ad's: it is claimed before the interface and the level look at it (this
+// system runs first, SystemOrder::Overlay); the pointer state still shows it to idle timers.
+void OutsideSystem::TakePress() {
+  engine::PointerInput& input = world.Input();
+  const engine::PointerState& pointer = input.State();
+  if (pointer.pressed && services->screen.Press(pointer.position)) input.Claim(engine::PressOwner::Overlay);
+}
+
 void OutsideSystem::BeginFrame() {
-  // A banner takes the presses that land on it (the game sees them too: nothing consumes a press).
-  const engine::PointerState& pointer = world.Input().State();
-  if (services && pointer.pressed) services->screen.Press(pointer.position);
+  if (services) TakePress();
 }
 
 void OutsideSystem::EndFrame() {
@@ -112,8 +118,7 @@ void OutsideSystem::PausedFrame(float realDt) {
   // an ad covers the game, the ad is the foreground: it counts down and takes the pointer.
   if (!services || !services->screen.IsCovering()) return;
   world.Input().BeginFrame();
-  const engine::PointerState& pointer = world.Input().State();
-  if (pointer.pressed) services->screen.Press(pointer.position);
+  TakePress();
   services->Pump(std::min(realDt, world.GetTime().maximumDeltaTime));
 }
 

@@ -4,8 +4,9 @@
 //
 // What the application does: Services::Create(world, options) once after the world exists (a config
 // error comes back as one message: file, place, reason), and nothing per frame: the system pumps the
-// queue at the end of every frame and in every paused frame, hears the application pause, takes
-// pointer presses for the ads, and draws the ads in a render layer above everything (order 1000).
+// queue at the end of every frame and in every paused frame, hears the application pause, claims
+// pointer presses on the ads before anything else sees them, and draws the ads in a render layer
+// above everything (order 1000).
 #pragma once
 
 #include <cstdint>
@@ -109,6 +110,7 @@ class OutsideSystem final : public engine::System {
 
  private:
   friend class Services;
+  void TakePress();
   std::unique_ptr<Services> services;
   int drawLayer = 0;
 };

@@ -73,7 +73,7 @@ class Animator : public Component {
 
 class AnimatorSystem : public System {
  public:
-  explicit AnimatorSystem(World& world) : System(world) {}
+  explicit AnimatorSystem(World& world) : System(world, SystemOrder::Animation) {}
   void Register(Animator& animator);
   void Unregister(Animator& animator);
   void Animate(float dt) override;

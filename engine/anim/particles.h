@@ -73,7 +73,7 @@ class ParticleSystem : public Component, public WorldDrawable {
 
 class ParticleSimulation : public System {
  public:
-  explicit ParticleSimulation(World& world) : System(world) {}
+  explicit ParticleSimulation(World& world) : System(world, SystemOrder::Particles) {}
   void Register(ParticleSystem& system);
   void Unregister(ParticleSystem& system);
   void Animate(float dt) override;

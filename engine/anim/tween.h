@@ -59,7 +59,7 @@ class Tween {
 
 class TweenSystem : public System {
  public:
-  explicit TweenSystem(World& world) : System(world) {}
+  explicit TweenSystem(World& world) : System(world, SystemOrder::Tweens) {}
   TweenHandle Add(SceneObject& object, Vec3 target, float seconds, Ease ease);
   void KillAll(SceneObject& object);
   int PlayingCount() const { return static_cast<int>(tweens.size()); }

@@ -47,7 +47,7 @@ class AudioSource : public Component {
 // lets them go on where they were when it comes back. Made by the first audio source of a world.
 class AudioSystem : public System {
  public:
-  explicit AudioSystem(World& world) : System(world) {}
+  explicit AudioSystem(World& world) : System(world, SystemOrder::Audio) {}
   ~AudioSystem() override;
   void OnApplicationPause(bool paused) override;
 };

@@ -16,11 +16,39 @@ World::~World() {
   // Systems may hold pointers into components; they go after the objects' hooks but before memory.
   for (Transform* root : std::vector<Transform*>(roots)) DestroyNow(root->Object());
   PurgeDestroyed();
-  systems.clear();
+  // A system made inside another's constructor is what that one builds on: it goes after it.
+  while (!systems.empty()) {
+    std::unique_ptr<System> last = std::move(systems.back());
+    systems.pop_back();
+    std::erase(orderedSystems, last.get());
+    std::erase_if(systemIndex, [&](const auto& entry) { return entry.second == last.get(); });
+  }
   if (gCurrent == this) gCurrent = nullptr;
 }
 
 World* World::Current() { return gCurrent; }
+
+void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
+  System* s = system.get();
+  systemIndex.emplace(type, s);
+  systems.push_back(std::move(system));
+  auto at = std::upper_bound(orderedSystems.begin(), orderedSystems.end(), s, [](System* a, System* b) {
+    return static_cast<int>(a->Order()) < static_cast<int>(b->Order());
+  });
+  orderedSystems.insert(at, s);
+}
+
+// A system made during a walk (a click handler that builds a scene object) joins at its place: if that
+// is after the system running now, it runs in this step already, otherwise from the next step on.
+template <class F>
+void World::EachSystem(F&& fn) {
+  for (std::size_t i = 0; i < orderedSystems.size(); ++i) {
+    System* s = orderedSystems[i];
+    fn(*s);
+    if (orderedSystems[i] != s)
+      i = static_cast<std::size_t>(std::find(orderedSystems.begin(), orderedSystems.end(), s) - orderedSystems.begin());
+  }
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -378,13 +406,13 @@ void World::DispatchApplicationPause(bool paused) {
     Component* c = pauseList[i];
     if (!c->destroyed && c->owner->activeInHierarchy) c->OnApplicationPause(paused);
   }
-  for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnApplicationPause(paused);
+  EachSystem([&](System& s) { s.OnApplicationPause(paused); });
   applicationPause.Invoke(paused);
 }
 
 void World::Frame(double realDeltaSeconds) {
   if (IsApplicationPaused()) {
-    for (size_t i = 0; i < systems.size(); ++i) systems[i]->PausedFrame(static_cast<float>(realDeltaSeconds));
+    EachSystem([&](System& s) { s.PausedFrame(static_cast<float>(realDeltaSeconds)); });
     return;
   }
   // 1. scene load
@@ -402,7 +430,7 @@ void World::Frame(double realDeltaSeconds) {
 
   // 3. pointer
   input.BeginFrame();
-  for (size_t i = 0; i < systems.size(); ++i) systems[i]->BeginFrame();
+  EachSystem([&](System& s) { s.BeginFrame(); });
 
   // 4. fixed steps
   fixedAccumulator += scaled;
@@ -417,7 +445,7 @@ void World::Frame(double realDeltaSeconds) {
       Component* c = fixedList[i];
       if (c->started && c->enabled && !c->destroyed && c->owner->activeInHierarchy) c->OnFixedUpdate();
     }
-    for (size_t i = 0; i < systems.size(); ++i) systems[i]->FixedStep(time.fixedDeltaTime);
+    EachSystem([&](System& s) { s.FixedStep(time.fixedDeltaTime); });
     time.inFixedStep = false;
   }
   time.deltaTime = static_cast<float>(scaled);
@@ -443,10 +471,10 @@ void World::Frame(double realDeltaSeconds) {
 
   // 7. timed sequences, then tweens
   routines.ResumeDue(time.time, time.frameCount);
-  for (size_t i = 0; i < systems.size(); ++i) systems[i]->AfterRoutines(time.deltaTime);
+  EachSystem([&](System& s) { s.AfterRoutines(time.deltaTime); });
 
   // 8. animation
-  for (size_t i = 0; i < systems.size(); ++i) systems[i]->Animate(time.deltaTime);
+  EachSystem([&](System& s) { s.Animate(time.deltaTime); });
 
   // 9. late per-frame hooks
   {
@@ -458,11 +486,11 @@ void World::Frame(double realDeltaSeconds) {
   }
 
   // 10. drawing
-  for (size_t i = 0; i < systems.size(); ++i) systems[i]->Draw();
+  EachSystem([&](System& s) { s.Draw(); });
 
   // 11. deferred destroys
   RunDestroys();
-  for (size_t i = 0; i < systems.size(); ++i) systems[i]->EndFrame();
+  EachSystem([&](System& s) { s.EndFrame(); });
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 //   5. before-first-frame hooks;  6. per-frame hooks;
 //   7. timed sequences that are due, then tweens;  8. animation;  9. late per-frame hooks;
 //   10. drawing;  11. deferred destroys.
+// Within each step the engine's systems run in their SystemOrder (system.h): the ad stand-ins, the
+// screen-space layer, physics, tweens, animation, particles, audio, drawing.
 // Structural changes (destroy, scene loads) wait for their fixed point in that order, so nothing that
 // walks the tree ever meets a half-removed object.
 #pragma once
@@ -106,22 +108,25 @@ class World {
   bool IsPausedBy(PauseSource source) const { return (pauseSources & static_cast<std::uint32_t>(source)) != 0; }
   Event<bool> applicationPause;
 
+  // The world's system of type S, made on first use. Systems run in their SystemOrder (see system.h),
+  // not in the order they were made.
   template <class S>
   S& GetSystem() {
     auto it = systemIndex.find(typeid(S));
-    if (it != systemIndex.end()) return static_cast<S&>(*systems[it->second]);
+    if (it != systemIndex.end()) return static_cast<S&>(*it->second);
     // Made before it is indexed: its constructor may ask for the systems it builds on.
     auto made = std::make_unique<S>(*this);
     S& ref = *made;
-    systemIndex.emplace(typeid(S), systems.size());
-    systems.push_back(std::move(made));
+    AddSystem(typeid(S), std::move(made));
     return ref;
   }
   template <class S>
   S* FindSystem() const {
     auto it = systemIndex.find(typeid(S));
-    return it == systemIndex.end() ? nullptr : static_cast<S*>(systems[it->second].get());
+    return it == systemIndex.end() ? nullptr : static_cast<S*>(it->second);
   }
+  // The systems in the order they run.
+  const std::vector<System*>& Systems() const { return orderedSystems; }
 
   // --- used by SceneObject, Component and Transform ---
   void Reparent(Transform& child, Transform* newParent);
@@ -142,6 +147,9 @@ class World {
   void CompactHookLists();
   void PurgeDestroyed();
   void DispatchApplicationPause(bool paused);
+  void AddSystem(std::type_index type, std::unique_ptr<System> system);
+  template <class F>
+  void EachSystem(F&& fn);
 
   std::vector<std::unique_ptr<SceneObject>> objects;
   std::vector<Transform*> roots;
@@ -153,8 +161,9 @@ class World {
   bool rootsDirty = false;
   bool hierarchyChanged = true;
 
-  std::vector<std::unique_ptr<System>> systems;
-  std::unordered_map<std::type_index, std::size_t> systemIndex;
+  std::vector<std::unique_ptr<System>> systems;  // in the order they were made (destroyed in reverse)
+  std::vector<System*> orderedSystems;            // in their SystemOrder
+  std::unordered_map<std::type_index, System*> systemIndex;
 
   SceneLoaderFn sceneLoader;
   std::string pendingScene;

@@ -7,6 +7,8 @@ namespace engine {
 void PointerInput::BeginFrame() {
   state.pressed = false;
   state.released = false;
+  // A gesture's owner lasts until the frame after its release.
+  if (!state.held) state.owner = PressOwner::None;
   bool transition = false;
   std::size_t taken = 0;
   for (; taken < pending.size(); ++taken) {
@@ -15,6 +17,7 @@ void PointerInput::BeginFrame() {
       if (state.held) continue;  // a second press without a release: the pointer is already down
       if (transition) break;     // keep it for the next frame
       state.pressed = state.held = true;
+      state.owner = PressOwner::None;
       transition = true;
     } else if (e.kind == PointerEvent::Kind::Up) {
       if (!state.held) continue;
@@ -27,6 +30,16 @@ void PointerInput::BeginFrame() {
     state.known = true;
   }
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+PointerState PointerInput::Unclaimed() const {
+  PointerState view = state;
+  if (view.owner != PressOwner::None) view.pressed = view.held = view.released = false;
+  return view;
+}
+
+void PointerInput::Claim(PressOwner owner) {
+  if (state.pressed && state.owner == PressOwner::None) state.owner = owner;
 }
 
 }  // namespace engine

@@ -37,7 +37,7 @@ bool WantsWorld(const ColliderNode& c) { return c.collider && c.collider->IsActi
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(World& w) : System(w), impl(std::make_unique<Impl>(w)) {}
+PhysicsWorld::PhysicsWorld(World& w) : System(w, SystemOrder::Physics), impl(std::make_unique<Impl>(w)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec2 PhysicsWorld::Gravity() const { return FromB2(impl->sim.GetGravity()); }

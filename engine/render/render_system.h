@@ -40,7 +40,7 @@ class WorldDrawable {
 
 class RenderSystem : public System {
  public:
-  explicit RenderSystem(World& world) : System(world) {}
+  explicit RenderSystem(World& world) : System(world, SystemOrder::Drawing) {}
 
   void SetTarget(RenderTarget* target) { this->target = target; }
   RenderTarget* Target() const { return target; }

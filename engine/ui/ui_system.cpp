@@ -78,7 +78,7 @@ void Send(SceneObject& target, Kind kind, const PointerEventData& event) {
 
 }  // namespace
 
-UiSystem::UiSystem(World& w) : System(w) {
+UiSystem::UiSystem(World& w) : System(w, SystemOrder::Interface) {
   w.GetSystem<RenderSystem>().AddLayer(kInterfaceLayer, [this](Canvas& canvas) { DrawLayer(canvas); });
 }
 
@@ -126,13 +126,20 @@ void UiSystem::BeginFrame() {
 }
 
 void UiSystem::Dispatch() {
-  const PointerState& s = world.Input().State();
+  PointerInput& input = world.Input();
+  const PointerState& s = input.State();
   if (!s.held && !s.released) pressOverWidget = false;
   if (s.pressed) {
     pressPosition = s.position;
+    pressTarget.Reset();
+    pressOverWidget = false;
+    if (input.IsClaimed()) return;  // an ad on screen took it
     SceneObject* hit = Raycast(s.position);
-    pressOverWidget = hit != nullptr;
-    SceneObject* target = hit ? HandlerObject(*hit) : nullptr;
+    if (!hit) return;
+    // Anything that takes presses shields what lies below it, a bare panel or blocker included.
+    input.Claim(PressOwner::Interface);
+    pressOverWidget = true;
+    SceneObject* target = HandlerObject(*hit);
     pressTarget = Ref<SceneObject>(target);
     if (target) Send(*target, Kind::Down, {s.position, pressPosition});
   }

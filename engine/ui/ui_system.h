@@ -5,8 +5,12 @@
 // under the pointer that takes presses (an enabled graphic with raycastTarget, or any object with a
 // PointerHandler component) is hit, and the event goes to the nearest object, from the hit one upwards,
 // that has an enabled PointerHandler: OnPointerDown on the press, OnPointerUp on the release, and
-// OnPointerClick when the release is over the object that got the press. The pointer state that level
-// code reads (World::Input().State()) is left as it is: the interface does not hide presses from it.
+// OnPointerClick when the release is over the object that got the press.
+//
+// A press that hits anything that takes presses (a button, a panel's background, the curtain's
+// blocker) is claimed for the interface (PointerInput::Claim), unless an ad on screen claimed it first
+// (the ad stand-ins run before this system). Level code that picks objects reads
+// PointerInput::Unclaimed() and never sees such a gesture; PointerInput::State() still shows it.
 #pragma once
 
 #include <vector>
@@ -55,7 +59,8 @@ class UiSystem : public System {
   SceneObject* Raycast(Vec2 screenPoint);
   // The object that got the current press (null when the pointer is up or the press missed widgets).
   SceneObject* PressTarget() const { return pressTarget.Get(); }
-  // True when the press of this frame (or the one being held) went to an interface object.
+  // True when the press of this frame (or the one being held) went to an interface object (the
+  // interface claimed it).
   bool IsPointerOverWidget() const { return pressOverWidget; }
 
   void BeginFrame() override;

@@ -37,7 +37,9 @@ Actions* LevelRouting::Entry(int index, const char* what) {
 }
 
 void LevelRouting::Route(engine::World& world, Query query, float distance, std::uint32_t mask) {
-  const engine::PointerState& pointer = world.Input().State();
+  // A gesture that an ad or the interface claimed is not the level's: its press picks nothing and its
+  // hold and release go to no object held from an earlier gesture.
+  const engine::PointerState pointer = world.Input().Unclaimed();
   engine::Vec3 p = PointerWorldPosition(world);
   engine::Vec2 at{p.x, p.y};
   auto& physics = world.GetSystem<engine::PhysicsWorld>();

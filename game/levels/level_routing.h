@@ -3,6 +3,10 @@
 // scene-object name, read as an index into the level's `actions`. The level base class owns one and
 // calls Action or Action2 once per guarded frame.
 //
+// It reads the pointer through PointerInput::Unclaimed(): a gesture whose press an ad or the interface
+// claimed (a HUD button, an open panel, the curtain's blocker) does not exist for it, so such a press
+// picks nothing and its release ends no gesture the level started earlier.
+//
 // Inconsistent scene data never crashes the routing; each case is logged once per gesture:
 //  - an integer name outside `actions` (or naming an empty entry): the press is dropped and `curColl`
 //    is left as it was, like a press on an unpickable object;
