@@ -10,6 +10,7 @@
 #include "engine/scene/type_registry.h"
 #include "game/ads/ads_service.h"
 #include "game/audio/audio_service.h"
+#include "game/hud/game_view.h"
 #include "game/player/game_service.h"
 #include "game/player/player_service.h"
 #include "game/shell/game_services.h"
@@ -34,6 +35,13 @@ void Scene5Controller::OnCreate() {
   playerService = gameServices->GetService<Services::PlayerService>();
   gameService = gameServices->GetService<Services::GameService>();
   telemetryService = gameServices->GetService<TelemetryService>();
+  // The HUD's pause requests outlive no level: the callback checks that this controller still exists.
+  engine::Ref<Scene5Controller> self(this);
+  engine::Callback<bool> pause = [self](bool isPause) {
+    if (self) self->PauseGame(isPause);
+  };
+  if (view) view->Initialize(playerService, audioService, adsService, pause, gameService, telemetryService);
+  else engine::Log::Warning("level '" + Object().Path() + "': no HUD ('view') is set; the level runs without one");
 
   allSize = 0;
   for (int k = 0; k < kSlots; ++k) allSize += Width(k);
@@ -89,7 +97,7 @@ void Scene5Controller::OnUpdate() {
   if (!gameServices) return;  // set-up was cut short: the boot scene is on its way
   engine::Vec3 world = PointerWorldPosition(GetWorld());
   engine::Vec2 p{world.x, world.y};
-  const engine::PointerState& pointer = GetWorld().Input().State();
+  const engine::PointerState pointer = GetWorld().Input().Unclaimed();
   if (pointer.pressed) {
     Press(p);
   } else if (pointer.held && curColl) {
@@ -157,7 +165,7 @@ void Scene5Controller::CheckWin() {
     previous = n;
   }
   isWin = true;
-  engine::Log::Info("bookshelf: the books stand in order");
+  if (view) view->ShowWin();
 }
 
 int Scene5Controller::SlotOf(const engine::Collider2D* collider) const {
@@ -209,6 +217,7 @@ bool ReadBookcolls(Scene5Controller& c, const engine::FieldValue& v, engine::Loa
 
 void Scene5Controller::Reflect(engine::TypeBuilder<Scene5Controller>& t) {
   t.CustomField("bookcolls", ReadBookcolls, true)
+      .Field("view", &Scene5Controller::view)
       .Field("renderers", &Scene5Controller::renderers, true)
       .Field("moveTime", &Scene5Controller::moveTime)
       .Field("groupButtonLeft", &Scene5Controller::groupButtonLeft)

@@ -32,6 +32,7 @@ class PlayerService;
 class GameService;
 }  // namespace Services
 class TelemetryService;
+class GameView;
 
 class Scene5Controller : public engine::Component {
  public:
@@ -57,6 +58,7 @@ class Scene5Controller : public engine::Component {
   Services::PlayerService* playerService = nullptr;
   Services::GameService* gameService = nullptr;
   TelemetryService* telemetryService = nullptr;
+  engine::Ref<GameView> view;
 
   void OnCreate() override;
   void OnStart() override;

@@ -1,53 +1,27 @@
-// A level's world as the boot scene leaves it: a data directory of the test's own, the outside
-// stand-ins, the registry with the services a level looks up, the scene loader and a 1280 x 720
-// screen. Scenes are written by the test (a camera of size 5 at the origin: 72 pixels per world unit)
-// or loaded by name from the game's assets.
+// The frame's level run (every boot service, the scene index, a 1280 x 720 screen) with what the level
+// tests add: scenes written by the test (a camera of size 5 at the origin: 72 pixels per world unit),
+// a stored progress list, and a scripted pointer in world units of that camera.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/render/render_system.h"
-#include "engine/scene/assets.h"
-#include "engine/scene/scene_loader.h"
-#include "engine/scene/scene_template.h"
-#include "game/player/player_service.h"
-#include "game/shell/input_service.h"
-#include "game/telemetry/telemetry_service.h"
-#include "tests/game/ads/game_run.h"
+#include "tests/game/hud/level_run.h"
 
 namespace level_test {
 
-class LevelTest : public game_test::GameRunTest {
+class LevelTest : public LevelRunTest {
  protected:
   static constexpr double kStep = 1.0 / 60.0;
 
-  void SetUp() override {
-    GameRunTest::SetUp();
-    engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
-    engine::RegisterTemplateAssets();
-  }
-  void TearDown() override {
-    loader.reset();
-    GameRunTest::TearDown();
-  }
-
-  // A run with its registry filled; `progress` (when given) is stored as the level progress list first.
+  // A booted run; `progress` (when given) is stored as the level progress list first.
   engine::World& StartLevelRun(const std::vector<int>* progress = nullptr) {
-    game_test::GameRun& r = Start();
-    loader = std::make_unique<engine::SceneLoader>(PUTAWAY_DEFAULT_ASSETS);
-    loader->LoadIndex();
-    loader->Attach(*r.world);
-    r.world->GetSystem<engine::RenderSystem>().SetScreenSize({1280, 720});
-    auto player = std::make_shared<Services::PlayerService>(r.store);
-    if (progress) player->SaveDataLevel(*progress);
-    r.registry->AddService(player);
-    r.registry->AddService(std::make_shared<TelemetryService>(engine::Callback<>{}));
-    r.registry->AddService(std::make_shared<Services::InputService>());
-    r.Frame();  // the registry marks itself persistent before its first frame, as in the boot scene
+    GameRun& r = Boot();
+    if (progress) services.player->SaveDataLevel(*progress);
     return *r.world;
   }
 
@@ -69,13 +43,12 @@ class LevelTest : public game_test::GameRunTest {
     for (int i = 0; i < n; ++i) World().Frame(kStep);
   }
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kStep))); }
+  // The first object of that name (the fixtures' names are unique).
   engine::SceneObject& Get(const std::string& name) {
     engine::SceneObject* o = World().Find(name);
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
-
-  std::unique_ptr<engine::SceneLoader> loader;
 };
 
 }  // namespace level_test
