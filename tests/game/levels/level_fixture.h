@@ -43,10 +43,14 @@ class LevelTest : public LevelRunTest {
     for (int i = 0; i < n; ++i) World().Frame(kStep);
   }
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kStep))); }
-  // The first object of that name (the fixtures' names are unique).
-  engine::SceneObject& Get(const std::string& name) {
-    engine::SceneObject* o = World().Find(name);
-    EXPECT_NE(o, nullptr) << name;
+  // The object at that path, else the first of that name (the fixtures' names are unique).
+  engine::SceneObject& Get(const std::string& pathOrName) {
+    engine::SceneObject* o = nullptr;
+    World().ForEachObject([&](engine::SceneObject& x) {
+      if (!o && x.Path() == pathOrName) o = &x;
+    });
+    if (!o) o = World().Find(pathOrName);
+    EXPECT_NE(o, nullptr) << pathOrName;
     return *o;
   }
 };
