@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -16,9 +17,16 @@ bool ParseDouble(const std::string& s, double& out) {
 
 bool ParseLong(const std::string& s, long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && end && *end == '\0';
+  return !s.empty() && end && *end == '\0' && errno != ERANGE;
 }
+
+// Bounds that keep a headless run finite and its frame counter exact: a run of more than a thousand
+// million frames (six months at 60 per second) is a typing error, not a test.
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMinFixedDt = 1e-4;
+constexpr long kMaxFrames = 1000000000;
 
 }  // namespace
 
@@ -58,17 +66,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (arg == "--seconds") {
       double s;
       if (!value(v)) return false;
-      if (!ParseDouble(v, s) || s < 0) return error = "--seconds needs a number of seconds >= 0, not '" + v + "'", false;
+      if (!ParseDouble(v, s) || s < 0 || s > kMaxSeconds)
+        return error = "--seconds needs a number of seconds from 0 to 1000000, not '" + v + "'", false;
       o.seconds = s;
     } else if (arg == "--frames") {
       long n;
       if (!value(v)) return false;
-      if (!ParseLong(v, n) || n < 0) return error = "--frames needs a whole number >= 0, not '" + v + "'", false;
+      if (!ParseLong(v, n) || n < 0 || n > kMaxFrames)
+        return error = "--frames needs a whole number from 0 to 1000000000, not '" + v + "'", false;
       o.frames = n;
     } else if (arg == "--fixed-dt") {
       if (!value(v)) return false;
-      if (!ParseDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1)
-        return error = "--fixed-dt needs a step in seconds, 0 < DT <= 1, not '" + v + "'", false;
+      if (!ParseDouble(v, o.fixedDt) || o.fixedDt < kMinFixedDt || o.fixedDt > 1)
+        return error = "--fixed-dt needs a step in seconds, 0.0001 <= DT <= 1, not '" + v + "'", false;
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir)) return false;
     } else if (arg == "--input-script") {
@@ -107,5 +117,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (o.seconds && o.frames) return error = "give --seconds or --frames, not both", false;
+  if (o.headless && o.seconds && *o.seconds / o.fixedDt > static_cast<double>(kMaxFrames))
+    return error = "--seconds at this --fixed-dt makes more than 1000000000 frames", false;
   return true;
 }

@@ -12,7 +12,9 @@
 #include "engine/input/input_script.h"
 #include "engine/input/window_events.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/data_dir_lock.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_target.h"
@@ -49,6 +51,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 struct Session {
   std::string assets;
   std::string dataDir;
+  std::unique_ptr<engine::DataDirectoryLock> lock;  // released last, after the exit flush
   std::unique_ptr<engine::Platform> platform;
   std::unique_ptr<engine::PreferenceStore> prefs;
   std::unique_ptr<engine::SceneLoader> loader;
@@ -77,6 +80,9 @@ struct Session {
       std::error_code ec;
       std::filesystem::create_directories(dataDir, ec);
       if (ec) return "cannot use the data directory '" + dataDir + "': " + ec.message();
+      std::string lockError;
+      lock = engine::DataDirectoryLock::Acquire(dataDir, lockError);
+      if (!lock) return lockError;
       engine::Log::SetFile(dataDir + "/putaway.log");
     }
     engine::AssetStore::Instance().SetRoot(assets);
@@ -117,6 +123,7 @@ struct Session {
 
 int RunHeadless(const Options& o) {
   if (std::string e = engine::InitHeadless(); !e.empty()) return Fail("cannot start: " + e);
+  engine::CatchStopSignals();  // after SDL, which takes the same signals for its event queue
   struct Shutdown {
     ~Shutdown() { engine::ShutdownVideo(); }
   } shutdown;
@@ -162,6 +169,12 @@ int RunHeadless(const Options& o) {
     session.Tick();
     if (!loadError.empty()) return Fail(loadError);
     if (world.IsQuitRequested()) break;
+    if (int signal = engine::PendingStopSignal()) {
+      // Ended from outside: the run is not complete, so no dump or screenshot; the session's end
+      // still flushes the preferences.
+      engine::Log::Info(std::string("stopped by ") + engine::StopSignalName(signal) + "; saving and exiting");
+      return 128 + signal;
+    }
   }
   if (target && frames < 0) {  // ended by the scene: draw what it left
     render.SetTarget(target.get());

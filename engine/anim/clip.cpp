@@ -7,6 +7,7 @@
 
 #include "engine/scene/assets.h"
 #include "engine/scene/json_location.h"
+#include "engine/scene/json_parse.h"
 
 namespace engine {
 namespace {
@@ -44,7 +45,8 @@ bool ReadValue(const FieldValue& v, AnimProperty property, Keyframe& key, int& c
     case AnimProperty::Scale: {
       int maxCount = property == AnimProperty::AnchoredPosition ? 2 : 3;
       if (property == AnimProperty::Scale && v.IsNumber()) {
-        key.value[0] = key.value[1] = static_cast<float>(v.AsNumber());
+        if (!detail::ReadFiniteFloat(v, key.value[0], ctx)) return false;
+        key.value[1] = key.value[0];
         count = 2;
         break;
       }
@@ -54,8 +56,7 @@ bool ReadValue(const FieldValue& v, AnimProperty property, Keyframe& key, int& c
     }
     case AnimProperty::Rotation:
     case AnimProperty::Alpha:
-      if (!v.IsNumber()) return ctx.Fail(v, "expected a number"), false;
-      key.value[0] = static_cast<float>(v.AsNumber());
+      if (!detail::ReadFiniteFloat(v, key.value[0], ctx)) return false;
       break;
     case AnimProperty::Color: {
       Color c;
@@ -114,7 +115,7 @@ bool ReadCurve(const FieldValue& v, AnimationCurve& curve, LoadContext& ctx) {
     if (!time || !value) return ctx.Fail(k, "a key needs a 'time' and a 'value'"), false;
     if (!time->IsNumber() || time->AsNumber() < 0) return ctx.Fail(*time, "expected a time in seconds, 0 or more"), false;
     Keyframe key;
-    key.time = static_cast<float>(time->AsNumber());
+    if (!detail::ReadFiniteFloat(*time, key.time, ctx)) return false;
     if (!curve.keys.empty() && key.time < curve.keys.back().time)
       return ctx.Fail(*time, "keys are listed in time order"), false;
     if (!ReadValue(*value, curve.property, key, curve.components, ctx)) return false;
@@ -143,7 +144,7 @@ bool ReadEvent(const FieldValue& v, AnimationEvent& e, LoadContext& ctx) {
   if (!time || !method) return ctx.Fail(v, "an event needs a 'time' and a 'method'"), false;
   if (!time->IsNumber() || time->AsNumber() < 0) return ctx.Fail(*time, "expected a time in seconds, 0 or more"), false;
   if (!method->IsString()) return ctx.Fail(*method, "expected a method name"), false;
-  e.time = static_cast<float>(time->AsNumber());
+  if (!detail::ReadFiniteFloat(*time, e.time, ctx)) return false;
   e.method = method->AsString();
   if (auto arg = v.Member("arg")) {
     if (arg->IsBool()) e.arg = arg->AsBool();
@@ -219,11 +220,10 @@ std::shared_ptr<const T> LoadJsonFile(const std::string& fullPath, std::string& 
   ss << in.rdbuf();
   std::string text = ss.str();
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    TextPosition pos = PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    error = fullPath + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": not valid JSON";
+  if (auto failure = ParseJsonText(text, doc)) {
+    TextPosition pos = PositionOfOffset(text, failure->offset);
+    error = fullPath + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": not valid JSON (" +
+            failure->reason + ")";
     return nullptr;
   }
   FileContext ctx(fullPath, text);
@@ -293,7 +293,7 @@ bool ReadAnimationClip(const FieldValue& v, AnimationClip& clip, LoadContext& ct
   clip.length = last;
   if (auto length = v.Member("length")) {
     if (!length->IsNumber() || length->AsNumber() < 0) return ctx.Fail(*length, "expected a length in seconds"), false;
-    clip.length = static_cast<float>(length->AsNumber());
+    if (!detail::ReadFiniteFloat(*length, clip.length, ctx)) return false;
   }
   if (auto loop = v.Member("loop")) {
     if (!loop->IsBool()) return ctx.Fail(*loop, "expected true or false"), false;
@@ -324,7 +324,7 @@ bool ReadAnimatorController(const FieldValue& v, AnimatorController& out, LoadCo
       if (!FieldCodec<std::shared_ptr<const AnimationClip>>::Read(*clip, state.clip, ctx)) return false;
     if (auto speed = s.Member("speed")) {
       if (!speed->IsNumber() || speed->AsNumber() < 0) return ctx.Fail(*speed, "expected a speed, 0 or more"), false;
-      state.speed = static_cast<float>(speed->AsNumber());
+      if (!detail::ReadFiniteFloat(*speed, state.speed, ctx)) return false;
     }
     out.states.push_back(std::move(state));
   }

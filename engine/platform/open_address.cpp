@@ -24,6 +24,10 @@ std::string Lower(std::string_view text) {
 
 std::optional<std::string> ExternalAddressRefusal(std::string_view address) {
   if (address.empty()) return "the address is empty";
+  // The opener is a program started with the address as its argument; past the system's limit for one
+  // argument it never starts, yet the start is reported as done. No real page needs this much.
+  if (address.size() > kMaxExternalAddressLength)
+    return "the address is longer than " + std::to_string(kMaxExternalAddressLength) + " characters";
   for (size_t i = 0; i < address.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(address[i]);
     std::string at = " at position " + std::to_string(i);

@@ -4,12 +4,15 @@
 // through a shell, so nothing in it can become a command.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+inline constexpr std::size_t kMaxExternalAddressLength = 8192;
 
 // Why `address` may not be opened, or nullopt when it may. The reason never repeats the address
 // (it may be long or hostile); at most it names the scheme.

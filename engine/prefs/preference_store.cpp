@@ -1,5 +1,10 @@
 #include "engine/prefs/preference_store.h"
 
+#include <unistd.h>
+
+#include <system_error>
+#include <vector>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -20,8 +25,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path dataDirectory, FileIo& fi
   livePath = directory / kFileName;
   backupPath = livePath;
   backupPath += kBackupSuffix;
-  tempPath = livePath;
-  tempPath += kTempSuffix;
+  tempPath = directory / TempFileName();
   Load();
 }
 
@@ -29,6 +33,29 @@ PreferenceStore::~PreferenceStore() {
   if (installedStore == this) installedStore = nullptr;
   if (dirty && !IsMemoryOnly()) Flush();
 }
+
+std::string PreferenceStore::TempFileName() {
+  return std::string(kFileName) + "." + std::to_string(::getpid()) + kTempSuffix;
+}
+
+namespace {
+
+// "prefs.dat.tmp" (the name before temp files were per process) or "prefs.dat.<digits>.tmp".
+bool IsTempFileName(const std::string& name) {
+  const std::string prefix = std::string(PreferenceStore::kFileName) + ".";
+  const std::string suffix = PreferenceStore::kTempSuffix;
+  if (name.size() < prefix.size() + suffix.size() - 1 || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  if (name == std::string(PreferenceStore::kFileName) + suffix) return true;
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (middle.empty()) return false;
+  for (char c : middle)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
 
 PreferenceStore& PreferenceStore::Main() {
   static PreferenceStore memoryOnly;
@@ -40,8 +67,13 @@ void PreferenceStore::SetMain(PreferenceStore* store) { installedStore = store; 
 void PreferenceStore::Load() {
   std::string error;
   if (!io->CreateDirectories(directory, error)) Log::Error("preference store: " + error);
-  // A temp file is only ever a flush that did not finish; the live file or the backup is complete.
-  if (io->Exists(tempPath)) io->Remove(tempPath);
+  // A temp file is only ever a flush that did not finish (of this or an earlier process); the live
+  // file or the backup is complete.
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+    if (IsTempFileName(it->path().filename().string())) stale.push_back(it->path());
+  for (const auto& path : stale) io->Remove(path);
 
   source = Source::Defaults;
   if (auto live = LoadFile(livePath)) {

@@ -67,6 +67,9 @@ class PreferenceStore {
   static constexpr const char* kFileName = "prefs.dat";
   static constexpr const char* kBackupSuffix = ".bak";
   static constexpr const char* kTempSuffix = ".tmp";
+  // This process's temp file, "prefs.dat.<pid>.tmp": two processes flushing into one directory must
+  // never write into each other's half-finished file.
+  static std::string TempFileName();
   // A change is flushed once it has waited this long; a failed automatic flush is retried after
   // kRetrySeconds.
   static constexpr double kFlushDelaySeconds = 1.0;

@@ -1,6 +1,8 @@
 #include "engine/scene/field_codec.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -11,10 +13,29 @@ bool detail::ReadFloats(const FieldValue& v, float* out, int minCount, int maxCo
   if (!v.IsArray() || static_cast<int>(v.Size()) < minCount || static_cast<int>(v.Size()) > maxCount)
     return ctx.Fail(v, expected), false;
   for (std::size_t i = 0; i < v.Size(); ++i) {
-    FieldValue e = v.At(i);
-    if (!e.IsNumber()) return ctx.Fail(e, "expected a number"), false;
-    out[i] = static_cast<float>(e.AsNumber());
+    if (!ReadFiniteFloat(v.At(i), out[i], ctx)) return false;
   }
+  return true;
+}
+
+bool detail::ReadFiniteFloat(const FieldValue& v, float& out, LoadContext& ctx) {
+  if (!v.IsNumber()) return ctx.Fail(v, "expected a number"), false;
+  const double value = v.AsNumber();
+  if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
+    return ctx.Fail(v, "expected a number within +-3.4e38"), false;
+  out = static_cast<float>(value);
+  return true;
+}
+
+bool detail::ReadIntegerInRange(const FieldValue& v, std::int64_t lo, std::int64_t hi, std::int64_t& out,
+                                LoadContext& ctx) {
+  const std::string expected = "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+  if (!v.IsInteger()) return ctx.Fail(v, expected), false;
+  // An unsigned literal past the signed range reads back wrapped: compare it as a double first.
+  if (v.AsNumber() >= 0x1p63) return ctx.Fail(v, expected), false;
+  const std::int64_t value = v.AsInteger();
+  if (value < lo || value > hi) return ctx.Fail(v, expected), false;
+  out = value;
   return true;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -28,6 +30,10 @@ namespace detail {
 template <class T>
 concept HasEnumNames = requires { EnumNames<T>::names; };
 bool ReadFloats(const FieldValue& v, float* out, int minCount, int maxCount, LoadContext& ctx);
+// A number that fits a float once cast: 1e39 would become infinity and reach physics and layout.
+bool ReadFiniteFloat(const FieldValue& v, float& out, LoadContext& ctx);
+// The integer at `v` when it lies in [lo, hi]; checked before narrowing, so 4294967296 is not 0.
+bool ReadIntegerInRange(const FieldValue& v, std::int64_t lo, std::int64_t hi, std::int64_t& out, LoadContext& ctx);
 }  // namespace detail
 
 template <>
@@ -42,8 +48,13 @@ struct FieldCodec<bool> {
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static bool Read(const FieldValue& v, I& out, LoadContext& ctx) {
-    if (!v.IsInteger()) return ctx.Fail(v, "expected an integer"), false;
-    out = static_cast<I>(v.AsInteger());
+    constexpr std::int64_t lo = std::is_signed_v<I> ? static_cast<std::int64_t>(std::numeric_limits<I>::min()) : 0;
+    constexpr std::int64_t hi = std::numeric_limits<I>::max() > static_cast<std::uint64_t>(INT64_MAX)
+                                    ? INT64_MAX
+                                    : static_cast<std::int64_t>(std::numeric_limits<I>::max());
+    std::int64_t value = 0;
+    if (!detail::ReadIntegerInRange(v, lo, hi, value, ctx)) return false;
+    out = static_cast<I>(value);
     return true;
   }
 };
@@ -51,9 +62,13 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static bool Read(const FieldValue& v, F& out, LoadContext& ctx) {
-    if (!v.IsNumber()) return ctx.Fail(v, "expected a number"), false;
-    out = static_cast<F>(v.AsNumber());
-    return true;
+    if constexpr (std::is_same_v<F, float>) {
+      return detail::ReadFiniteFloat(v, out, ctx);
+    } else {
+      if (!v.IsNumber()) return ctx.Fail(v, "expected a number"), false;
+      out = static_cast<F>(v.AsNumber());
+      return true;
+    }
   }
 };
 

@@ -121,7 +121,7 @@ bool SceneBuilder::BuildFileRoots(FileScope& fileScope, const json& doc) {
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "objects" && it.key() != "format" && it.key() != "comment")
       return Fail(*root.Member(it.key()), "unknown field '" + it.key() + "'"), false;
-  if (auto f = doc.find("format"); f != doc.end() && (!f->is_number_integer() || f->get<int>() != 1))
+  if (auto f = doc.find("format"); f != doc.end() && (!f->is_number_integer() || f->get<std::int64_t>() != 1))
     return Fail(*root.Member("format"), "unsupported format (this engine reads format 1)"), false;
   auto objs = doc.find("objects");
   if (objs == doc.end()) return Fail(root, "missing required field 'objects'"), false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/json_location.h"
+#include "engine/scene/json_parse.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_template.h"
 
@@ -40,19 +41,13 @@ std::string ReadFile(const std::string& path, std::string& error) {
   return ss.str();
 }
 
-// Parses `text`; on a syntax error returns false with "file:line:col: reason".
+// Parses `text`; on a syntax error or a number out of range returns false with "file:line:col: reason".
 bool ParseJson(const std::string& file, const std::string& text, json& out, std::string& error) {
-  try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    TextPosition pos = PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string what = e.what();
-    // The library's message starts with its own prefix; keep only the reason.
-    if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-    error = file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + what;
-    return false;
-  }
+  auto failure = ParseJsonText(text, out);
+  if (!failure) return true;
+  TextPosition pos = PositionOfOffset(text, failure->offset);
+  error = file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + failure->reason;
+  return false;
 }
 
 std::shared_ptr<const SceneTemplate> LoadTemplate(const std::string& fullPath, std::string& error) {

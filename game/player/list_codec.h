@@ -111,7 +111,9 @@ std::string Join(const std::vector<T>& value) {
   return text;
 }
 
-// Every piece between separators, empty ones kept.
+// Every piece between separators, empty ones kept. The pieces point into `text`; splitting a
+// temporary string would leave them pointing at freed memory, so that does not compile.
+std::vector<std::string_view> Split(std::string&& text) = delete;
 inline std::vector<std::string_view> Split(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;

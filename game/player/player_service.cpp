@@ -60,7 +60,9 @@ std::vector<int> PlayerService::ReadProgressList(const char* key, std::vector<in
   try {
     return GetList(key, fresh);
   } catch (const ListFormatError& error) {
-    auto pieces = list_codec::Split(store.GetString(key));
+    // The pieces are views into the stored text, which must outlive them.
+    const std::string stored = store.GetString(key);
+    auto pieces = list_codec::Split(stored);
     std::vector<int> list;
     int unreadable = 0;
     for (std::size_t i = 0; i < pieces.size() || i < fresh.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/scene/json_location.h"
+#include "engine/scene/json_parse.h"
 
 namespace outside {
 
@@ -28,18 +29,9 @@ bool ConfigReader::Parse(const std::string& sourceName, std::string sourceText) 
   name = sourceName;
   text = std::move(sourceText);
   error.clear();
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    engine::TextPosition pos = engine::PositionOfOffset(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string reason = e.what();
-    // The library's message repeats its own code and position before the reason; keep the reason.
-    if (auto at = reason.find("column "); at != std::string::npos) {
-      if (auto colon = reason.find(": ", at); colon != std::string::npos) reason = reason.substr(colon + 2);
-    } else if (auto code = reason.find("] "); code != std::string::npos) {
-      reason = reason.substr(code + 2);
-    }
-    error = name + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + reason;
+  if (auto failure = engine::ParseJsonText(text, root)) {
+    engine::TextPosition pos = engine::PositionOfOffset(text, failure->offset);
+    error = name + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": " + failure->reason;
     return false;
   }
   if (!root.is_object()) {

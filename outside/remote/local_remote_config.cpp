@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -122,7 +122,10 @@ void LocalRemoteConfig::LoadCache() {
   ConfigReader r;
   Values loadedFetched, loadedActive;
   if (r.Open(cachePath)) {
-    const std::int64_t ms = r.Integer("/fetchTimeMs", 0, std::numeric_limits<std::int64_t>::max());
+    // The clock's own range bounds the time (its nanoseconds overflow past the year 2262).
+    const std::int64_t latestMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(UtcTimePoint::duration::max()).count();
+    const std::int64_t ms = r.Integer("/fetchTimeMs", 0, latestMs);
     for (const std::string& key : r.Keys("/fetched")) loadedFetched[key] = r.Text("/fetched/" + PointerToken(key));
     for (const std::string& key : r.Keys("/active")) loadedActive[key] = r.Text("/active/" + PointerToken(key));
     if (r.Ok()) {

@@ -61,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArguments,
                                          BadArgs{"--window 10", "--window"}, BadArgs{"--bogus", "--bogus"},
                                          BadArgs{"--seconds 1 --frames 2", "not both"},
                                          BadArgs{"--input-script /no/such/file", "input script"},
-                                         BadArgs{"--safe-area 1,2,3", "--safe-area"}),
+                                         BadArgs{"--safe-area 1,2,3", "--safe-area"},
+                                         // Values that parse but would make a run that never ends.
+                                         BadArgs{"--seconds 1e300", "--seconds needs"},
+                                         BadArgs{"--fixed-dt 1e-300", "--fixed-dt needs"},
+                                         BadArgs{"--frames 9223372036854775808", "--frames needs"},
+                                         BadArgs{"--seconds 1000000 --fixed-dt 0.0001", "more than 1000000000 frames"}),
                          [](const testing::TestParamInfo<BadArgs>& info) {
                            std::string name;
                            for (char c : std::string(info.param.args))

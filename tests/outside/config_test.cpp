@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                 ":1:1: /adPlatform: missing (expected a text)"},
         BadFile{"WrongType", "\"consentKey\": \"ads_consent\"", "\"consentKey\": 7",
                 ":18:14: /consentKey: expected a text"},
+        BadFile{"NumberBeyondDouble", "\"consentKey\": \"ads_consent\"", "\"consentKey\": 1e400",
+                ":18:17: number overflow parsing '1e400'"},
         BadFile{"AdUnitForm", "\"pub-5081736492/2002\"", "\"unit-2\"",
                 ":5:12: /appOpenAdUnits/1: expected an ad unit \"pub-<publisher number>/<unit number>\""},
         BadFile{"Address", "\"https://putaway.example.com/privacy\"", "\"javascript:alert(1)\"",

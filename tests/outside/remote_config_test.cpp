@@ -152,6 +152,34 @@ TEST_F(RemoteConfigTest, DamagedCacheCostsOnlyAFetch) {
   EXPECT_EQ(s.Remote().GetValue("limited_time_ads").AsInt64(), 45);
 }
 
+// Caches that parse as JSON text but hold what the cache reader must refuse: a number past double's
+// range (the parser's other exception) and fetch times the clock cannot represent.
+struct CacheCase {
+  const char* name;
+  const char* text;
+};
+
+class DamagedCacheTest : public RemoteConfigTest, public testing::WithParamInterface<CacheCase> {};
+
+TEST_P(DamagedCacheTest, ACacheWithNumbersOutOfRangeCostsOnlyAFetch) {
+  std::ofstream(dataDir / "remote_config.json") << GetParam().text;
+  Services& s = Make(WithServer(R"({"limited_time_ads": 45})"));
+  EXPECT_TRUE(log.Contains("ignoring the cache")) << GetParam().text;
+  auto& r = static_cast<LocalRemoteConfig&>(s.Remote());
+  EXPECT_TRUE(FetchAndActivate(r).Succeeded());
+  EXPECT_EQ(r.ServerReads(), 1);
+  EXPECT_EQ(r.GetValue("limited_time_ads").AsInt64(), 45);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caches, DamagedCacheTest,
+    testing::Values(CacheCase{"TimeBeyondDouble", R"({"fetchTimeMs": 1e400, "fetched": {}, "active": {}})"},
+                    CacheCase{"OtherNumberBeyondDouble",
+                              R"({"fetchTimeMs": 1, "fetched": {"a": "1"}, "active": {}, "comment": -1e999})"},
+                    CacheCase{"LargestInteger", R"({"fetchTimeMs": 9223372036854775807, "fetched": {}, "active": {}})"},
+                    CacheCase{"TimeBeyondTheClock", R"({"fetchTimeMs": 9223372036855, "fetched": {}, "active": {}})"}),
+    [](const testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.name); });
+
 struct Conversion {
   const char* text;
   std::optional<std::int64_t> asLong;

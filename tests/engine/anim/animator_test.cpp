@@ -184,7 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"UnknownProperty",
                 R"({"states": [{"name": "A", "clip": {"curves": [{"property": "size", "keys": [{"time": 0, "value": 1}]}]}}]})",
                 "expected one of 'position'"},
-        BadClip{"MissingClipFile", R"("anim/none.json")", "missing asset 'anim/none.json'"}),
+        BadClip{"MissingClipFile", R"("anim/none.json")", "missing asset 'anim/none.json'"},
+        BadClip{"KeyTimeBeyondFloat",
+                R"({"states": [{"name": "A", "clip": {"curves": [{"property": "alpha", "keys": [{"time": 1e39, "value": 0}]}]}}]})",
+                "expected a number within"},
+        BadClip{"SpeedBeyondFloat", R"({"states": [{"name": "A", "speed": 4e38}]})", "expected a number within"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A clip file is parsed on its own: a number past double's range in it is a load error with its place.
+TEST_F(AnimatorTest, AClipFileWithANumberBeyondDoubleIsALoadError) {
+  test_support::WriteFile((temp / "huge_clip.json").string(), "{\"states\": [{\"name\": \"A\",\n \"speed\": 1e400}]}");
+  engine::AssetStore::Instance().SetRoot(temp.Path().string());
+  std::string error = Load(R"({"objects": [{"name": "Holder", "components": [{"type": "Animator", "controller": "huge_clip.json"}]}]})");
+  engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
+  EXPECT_NE(error.find("huge_clip.json:2:11: not valid JSON (number overflow parsing '1e400')"), std::string::npos)
+      << error;
+}
 
 }  // namespace

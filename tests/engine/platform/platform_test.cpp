@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"no_slashes", "https:example.com", false, "no '//'"},
         OpenCase{"no_host", "https://", false, "no host"},
         OpenCase{"only_port", "https://:8080/x", false, "no host"},
-        OpenCase{"only_user", "https://user@/x", false, "no host"}),
+        OpenCase{"only_user", "https://user@/x", false, "no host"},
+        // The opener's argument has a size limit past which it silently never starts.
+        OpenCase{"longest", "https://example.com/" + std::string(kMaxExternalAddressLength - 20, 'a'), true, ""},
+        OpenCase{"one_too_long", "https://example.com/" + std::string(kMaxExternalAddressLength - 19, 'a'), false,
+                 "longer than 8192 characters"},
+        OpenCase{"megabyte", "https://example.com/" + std::string(1 << 20, 'a'), false, "longer than"}),
     [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 TEST(OpenAddressOpener, AFailingOpenerIsReported) {

@@ -19,7 +19,7 @@ using test_support::WriteFile;
 
 std::filesystem::path Live(const TempDir& dir) { return dir / PreferenceStore::kFileName; }
 std::filesystem::path Backup(const TempDir& dir) { return dir / (std::string(PreferenceStore::kFileName) + ".bak"); }
-std::filesystem::path Temp(const TempDir& dir) { return dir / (std::string(PreferenceStore::kFileName) + ".tmp"); }
+std::filesystem::path Temp(const TempDir& dir) { return dir / PreferenceStore::TempFileName(); }
 
 // The values a file on disk decodes to, or an empty map for a file that does not decode.
 PrefMap OnDisk(const std::filesystem::path& path) {

@@ -134,7 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"MissingName", R"({"objects": [{"components": []}]})", {"missing required field 'name'"}},
         BadFile{"UnknownObjectField", R"({"objects": [{"name": "A", "colour": 2}]})", {"A", "unknown field 'colour'"}},
         BadFile{"NotAScene", R"([1, 2])", {"expected an object"}},
-        BadFile{"DeepNesting", Deep(200), {"nested deeper than 64"}}),
+        BadFile{"DeepNesting", Deep(200), {"nested deeper than 64"}},
+        // Numbers the parser or a narrowing cast would get wrong: each is refused at its place.
+        BadFile{"NumberBeyondDouble", "{\"comment\": [1,\n 1e400], \"objects\": []}",
+                {":2:2:", "number overflow parsing '1e400'"}},
+        BadFile{"PositionBeyondFloat", R"({"objects": [{"name": "A", "transform": {"position": [1e39, 0]}}]})",
+                {"A", "transform", "expected a number within", "[/objects/0/transform/position/0]"}},
+        BadFile{"FloatFieldBeyondFloat", R"({"objects": [{"name": "A", "components": [
+          {"type": "Fields", "required": "", "speed": -3.5e38}]}]})", {"Fields.speed", "expected a number within"}},
+        BadFile{"IntFieldBeyondInt", R"({"objects": [{"name": "A", "components": [
+          {"type": "Fields", "required": "", "count": 4294967296}]}]})",
+                {"Fields.count", "expected an integer from -2147483648 to 2147483647"}},
+        BadFile{"IntFieldBeyondInt64", R"({"objects": [{"name": "A", "components": [
+          {"type": "Fields", "required": "", "count": 18446744073709551615}]}]})", {"Fields.count", "expected an integer"}},
+        BadFile{"LayerBeyondInt", R"({"objects": [{"name": "A", "layer": 4294967296}]})", {"expected an integer layer 0-31"}},
+        BadFile{"FormatBeyondInt", R"({"format": 4294967297, "objects": []})", {"unsupported format"}}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, RefusesAFileLargerThanTheCap) {

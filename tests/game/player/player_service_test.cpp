@@ -143,6 +143,29 @@ TEST_F(PlayerServiceTest, CorruptProgressListKeepsWhatCanBeRead) {
   EXPECT_EQ(std::vector<int>(replay.begin(), replay.begin() + 4), (std::vector<int>{4, 0, 2, 0}));
 }
 
+// A stored list longer than any small-string buffer: the repair must read the pieces while the text
+// they point into is still alive, or the first entries come back as garbage (ASan names the read).
+TEST_F(PlayerServiceTest, LongCorruptProgressListKeepsEveryReadableEntry) {
+  std::vector<int> stored(301);
+  for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<int>(i % 4) - 1;  // -1, 0, 1, 2
+  std::string text;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (i > 0) text += "~";
+    text += i == 150 ? "bad" : std::to_string(stored[i]);
+  }
+  store.SetString("level", text);
+  engine::LogCapture log;
+  std::vector<int> level = player.GetDataLevel();
+  ASSERT_EQ(level.size(), 301u);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (i != 150) {
+      ASSERT_EQ(level[i], stored[i]) << "entry " << i;
+    }
+  }
+  EXPECT_EQ(level[150], -1);  // entry 149 (value 0) was not won: the damaged level stays locked
+  EXPECT_EQ(log.Count("1 unreadable entries take their fresh value, the other 300 are kept"), 1);
+}
+
 TEST_F(PlayerServiceTest, SettingsReachTheStoreAndTheirListeners) {
   std::vector<std::string> heard;
   player.OnMusicVolumeChange = [&](float v) { heard.push_back("music " + std::to_string(v)); };
