@@ -1,6 +1,7 @@
 // Levels 1 and 5 won by the pointer scripts in tools/play, replayed frame by frame as the headless
 // runner replays them, on the two screen shapes the scripts are made for: the win must be reported to
-// the analytics stand-in as a successful "level_end". A change of layout that breaks a script fails here.
+// the analytics stand-in as a successful "level_end", with three stars (the script plays as briskly as
+// the star thresholds ask). A change of layout that breaks a script fails here.
 #include <gtest/gtest.h>
 
 #include "engine/input/input_script.h"
@@ -39,6 +40,8 @@ TEST_P(ScriptedWinTest, TheLevelIsWonAndReportedAsASuccess) {
   EXPECT_EQ(ends[0]["parameters"][4]["name"], "success");
   EXPECT_EQ(ends[0]["parameters"][4]["value"], 1);
   EXPECT_EQ(ends[0]["parameters"][6]["value"], std::atoi(p.level));  // level
+  // A brisk, clean solve like the script's earns three stars, kept in the progress list.
+  EXPECT_EQ(services.player->GetDataLevel()[static_cast<std::size_t>(std::atoi(p.level) - 1)], 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScriptedWinTest,
