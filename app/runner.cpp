@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
+#include "engine/input/pointer_driver.h"
+#include "engine/input/script_driver.h"
 #include "engine/input/window_events.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/data_dir_lock.h"
@@ -119,6 +121,19 @@ struct Session {
   }
 };
 
+// The drivers that the options ask for, in both kinds of run (the window adds its own mouse and touch
+// first). Returns an error message, empty on success.
+std::string AddOptionDrivers(const Options& o, engine::PointerDrivers& drivers) {
+  if (!o.inputScript.empty()) {
+    std::string text, error;
+    std::vector<engine::ScriptEvent> script;
+    if (!ReadText(o.inputScript, text)) return "cannot read the input script '" + o.inputScript + "'";
+    if (!engine::ParseInputScript(text, o.inputScript, script, error)) return error;
+    drivers.Add(std::make_unique<engine::ScriptDriver>(std::move(script)));
+  }
+  return {};
+}
+
 }  // namespace
 
 int RunHeadless(const Options& o) {
@@ -131,12 +146,8 @@ int RunHeadless(const Options& o) {
   if (std::string e = session.Start(o); !e.empty()) return Fail(e);
   engine::World& world = *session.world;
 
-  std::vector<engine::ScriptEvent> script;
-  if (!o.inputScript.empty()) {
-    std::string text, error;
-    if (!ReadText(o.inputScript, text)) return Fail("cannot read the input script '" + o.inputScript + "'");
-    if (!engine::ParseInputScript(text, o.inputScript, script, error)) return Fail(error);
-  }
+  engine::PointerDrivers drivers;
+  if (std::string e = AddOptionDrivers(o, drivers); !e.empty()) return Fail(e);
 
   auto& render = world.GetSystem<engine::RenderSystem>();
   render.SetScreenSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
@@ -152,15 +163,9 @@ int RunHeadless(const Options& o) {
   world.sceneLoadFailed.AddListener([&](const std::string& e) { loadError = e; });
 
   long frames = o.frames ? *o.frames : o.seconds ? static_cast<long>(std::llround(*o.seconds / o.fixedDt)) : -1;
-  std::size_t next = 0;
   for (long frame = 0; frames < 0 || frame < frames; ++frame) {
-    // Script times are run time: frames x step, whether or not the game is paused.
-    double runTime = static_cast<double>(frame) * o.fixedDt;
-    while (next < script.size() && script[next].time <= runTime + 1e-9) {
-      const engine::ScriptEvent& e = script[next++];
-      if (e.kind == engine::ScriptEvent::Kind::Pointer) world.Input().Push(e.pointer);
-      else world.SetApplicationPaused(e.kind == engine::ScriptEvent::Kind::Background);
-    }
+    // Run time is frames x step, whether or not the game is paused.
+    drivers.BeforeFrame(world, {frame, static_cast<double>(frame) * o.fixedDt});
     // Only the last frame is drawn: a run without a screenshot pays nothing for drawing.
     bool last = frames >= 0 && frame == frames - 1;
     render.SetTarget(last ? target.get() : nullptr);
@@ -230,13 +235,17 @@ int RunWindow(const Options& o) {
   world.sceneLoadFailed.AddListener([&](const std::string& e) { loadError = e; });
 
   engine::WindowEvents events(world, *window);
+  engine::PointerDrivers drivers;
+  drivers.Add(events);
+  if (std::string e = AddOptionDrivers(o, drivers); !e.empty()) return Fail(e);
   double last = engine::RealSeconds();
   double started = last;
   int code = 0;
-  while (events.Pump() && !world.IsQuitRequested()) {
+  for (long frame = 0; events.Pump() && !world.IsQuitRequested(); ++frame) {
     double now = engine::RealSeconds();
     double dt = now - last;
     last = now;
+    drivers.BeforeFrame(world, {frame, now - started});
     world.Frame(dt);
     session.Tick();
     if (world.IsApplicationPaused()) render.Draw();  // keep overlays (ads) drawing over the still game

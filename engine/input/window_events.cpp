@@ -20,35 +20,35 @@ bool WindowEvents::Pump() {
   SDL_GetWindowSize(static_cast<SDL_Window*>(window.NativeWindow()), &ww, &wh);
   float kx = static_cast<float>(window.Width()) / static_cast<float>(std::max(ww, 1));
   float ky = static_cast<float>(window.Height()) / static_cast<float>(std::max(wh, 1));
-  PointerInput& input = world.Input();
+  std::vector<PointerEvent>& input = pointer;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: return false;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input.Push({PointerEvent::Kind::Down, {e.button.x * kx, e.button.y * ky}});
+          input.push_back({PointerEvent::Kind::Down, {e.button.x * kx, e.button.y * ky}});
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input.Push({PointerEvent::Kind::Up, {e.button.x * kx, e.button.y * ky}});
+          input.push_back({PointerEvent::Kind::Up, {e.button.x * kx, e.button.y * ky}});
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) input.Push({PointerEvent::Kind::Move, {e.motion.x * kx, e.motion.y * ky}});
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input.push_back({PointerEvent::Kind::Move, {e.motion.x * kx, e.motion.y * ky}});
         break;
       case SDL_FINGERDOWN:
         if (finger < 0) {
           finger = e.tfinger.fingerId;
-          input.Push({PointerEvent::Kind::Down, {e.tfinger.x * window.Width(), e.tfinger.y * window.Height()}});
+          input.push_back({PointerEvent::Kind::Down, {e.tfinger.x * window.Width(), e.tfinger.y * window.Height()}});
         }
         break;
       case SDL_FINGERMOTION:
         if (e.tfinger.fingerId == finger)
-          input.Push({PointerEvent::Kind::Move, {e.tfinger.x * window.Width(), e.tfinger.y * window.Height()}});
+          input.push_back({PointerEvent::Kind::Move, {e.tfinger.x * window.Width(), e.tfinger.y * window.Height()}});
         break;
       case SDL_FINGERUP:
         if (e.tfinger.fingerId == finger) {
           finger = -1;
-          input.Push({PointerEvent::Kind::Up, {e.tfinger.x * window.Width(), e.tfinger.y * window.Height()}});
+          input.push_back({PointerEvent::Kind::Up, {e.tfinger.x * window.Width(), e.tfinger.y * window.Height()}});
         }
         break;
       case SDL_APP_WILLENTERBACKGROUND: minimised = true; UpdatePause(); break;
@@ -65,6 +65,11 @@ bool WindowEvents::Pump() {
     }
   }
   return true;
+}
+
+void WindowEvents::BeforeFrame(const World& /*world*/, const DriverTick& /*tick*/, DriverOutput& out) {
+  for (const PointerEvent& e : pointer) out.Push(e);
+  pointer.clear();
 }
 
 }  // namespace engine

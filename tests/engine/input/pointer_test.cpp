@@ -2,6 +2,7 @@
 // release of one frame kept apart, repeated presses and stray releases dropped.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,5 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
              {"PH- 1", "--R 2", "PH- 3", "--R 4", "--- 4"}},
         Case{"NothingKnownBeforeTheFirstEvent", {{}, {E(Kind::Move, 7)}}, {"--- ?", "--- 7"}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A claim made in the frame of a press hides the whole gesture from Unclaimed() and from nothing else;
+// only a press can be claimed, and the first claim stands.
+TEST(PointerClaims, ACoversItsGestureUntilTheFrameAfterTheRelease) {
+  engine::PointerInput input;
+  std::vector<std::string> all, unclaimed;
+  auto frame = [&](std::vector<engine::PointerEvent> events, std::optional<engine::PressOwner> claim = {}) {
+    for (const auto& e : events) input.Push(e);
+    input.BeginFrame();
+    if (claim) input.Claim(*claim);
+    all.push_back(Describe(input.State()));
+    unclaimed.push_back(Describe(input.Unclaimed()));
+  };
+  frame({E(Kind::Down, 1)}, engine::PressOwner::Overlay);
+  input.Claim(engine::PressOwner::Interface);  // too late: the ad has it
+  EXPECT_EQ(input.State().owner, engine::PressOwner::Overlay);
+  frame({E(Kind::Move, 2)}, engine::PressOwner::Interface);  // a hold cannot be claimed
+  frame({E(Kind::Up, 3)});
+  frame({E(Kind::Down, 4)});  // the next gesture is nobody's
+  frame({}, engine::PressOwner::Interface);
+  EXPECT_EQ(all, (std::vector<std::string>{"PH- 1", "-H- 2", "--R 3", "PH- 4", "-H- 4"}));
+  EXPECT_EQ(unclaimed, (std::vector<std::string>{"--- 1", "--- 2", "--- 3", "PH- 4", "-H- 4"}));
+}
 
 }  // namespace
