@@ -51,12 +51,10 @@ bool SceneAbstract::IsFrameGuarded() const {
 }
 
 void SceneAbstract::Action(float distance, std::optional<std::uint32_t> mask) {
-  routing.actions = &actions;
   routing.Action(GetWorld(), distance, mask);
 }
 
 void SceneAbstract::Action2(float distance, std::optional<std::uint32_t> mask) {
-  routing.actions = &actions;
   routing.Action2(GetWorld(), distance, mask);
 }
 

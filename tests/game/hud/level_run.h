@@ -51,33 +51,39 @@ inline std::vector<Audio::Sound> AllSounds() {
 
 // The services of a finished boot, registered in the boot scene's order. `withInput` false leaves out
 // the InputService, as a registry whose boot never finished.
+// The registry holds the only owning references, as in the game: these die with the run's world.
 struct BootedServices {
-  std::shared_ptr<Services::AudioService> audio;
-  std::shared_ptr<Services::PlayerService> player;
-  std::shared_ptr<Services::GameService> game;
-  std::shared_ptr<TelemetryService> telemetry;
-  std::shared_ptr<Services::AdsService> ads;
+  Services::AudioService* audio = nullptr;
+  Services::PlayerService* player = nullptr;
+  Services::GameService* game = nullptr;
+  TelemetryService* telemetry = nullptr;
+  Services::AdsService* ads = nullptr;
 
   void Boot(GameRun& run, bool withInput = true) {
     engine::SceneObject& sound = run.world->CreateObject("Sound");
     run.world->MarkPersistent(sound);
     const outside::BuildSettings& build = run.Outside().Build();
-    audio = std::make_shared<Services::AudioService>(nullptr, AllSounds(), sound, run.platform);
-    run.registry->AddService(audio);
+    auto audioOwned = std::make_shared<Services::AudioService>(nullptr, AllSounds(), sound, run.platform);
+    audio = audioOwned.get();
+    run.registry->AddService(audioOwned);
     run.registry->AddService(std::make_shared<Services::DisplayService>(run.platform));
     if (withInput) run.registry->AddService(std::make_shared<Services::InputService>());
-    player = std::make_shared<Services::PlayerService>(run.store);
-    run.registry->AddService(player);
-    game = std::make_shared<Services::GameService>(build.termsUrl, build.privacyUrl, build.storeUrl, run.store,
-                                                   run.platform);
-    run.registry->AddService(game);
-    telemetry = std::make_shared<TelemetryService>(engine::Callback<>{});
-    run.registry->AddService(telemetry);
-    ads = std::make_shared<Services::AdsService>(*run.registry);
-    run.registry->AddService(ads);
+    auto playerOwned = std::make_shared<Services::PlayerService>(run.store);
+    player = playerOwned.get();
+    run.registry->AddService(playerOwned);
+    auto gameOwned = std::make_shared<Services::GameService>(build.termsUrl, build.privacyUrl, build.storeUrl,
+                                                             run.store, run.platform);
+    game = gameOwned.get();
+    run.registry->AddService(gameOwned);
+    auto telemetryOwned = std::make_shared<TelemetryService>(engine::Callback<>{});
+    telemetry = telemetryOwned.get();
+    run.registry->AddService(telemetryOwned);
+    auto adsOwned = std::make_shared<Services::AdsService>(*run.registry);
+    ads = adsOwned.get();
+    run.registry->AddService(adsOwned);
     run.registry->AddService(std::make_shared<Services::AttributionService>(build.attributionDevKey, build.attributionAppId));
     // The boot scene's wiring of the stored settings into the audio service.
-    Services::AudioService* a = audio.get();
+    Services::AudioService* a = audio;
     player->OnSoundVolumeChange = [a](float v) { a->SetSoundVolume(v); };
     player->OnMusicVolumeChange = [a](float v) { a->SetMusicVolume(v); };
     player->OnVibrateChange = [a](bool on) { a->SetVibrate(on); };
@@ -101,15 +107,26 @@ class LevelRunTest : public game_test::GameRunTest {
   GameRun& Boot(const game_test::RunOptions& options = {}, int width = 1280, int height = 720, bool withInput = true) {
     engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
     engine::RegisterTemplateAssets();
+    services = BootedServices();  // a second boot in one test: the last run's services go with it
     GameRun& r = Start(options);
     loader = std::make_unique<engine::SceneLoader>(PUTAWAY_DEFAULT_ASSETS);
     EXPECT_EQ(loader->LoadIndex(), "");
-    loader->Attach(*r.world);
+    AttachLevelNames(*r.world);
     SetScreen(width, height);
-    services = BootedServices();
     services.Boot(r, withInput);
     r.Frame();  // the registry's first frame marks it persistent
     return r;
+  }
+  // Every level number opens the fixture level under that name (so the HUD sees level 3 or 7); the
+  // shell's scenes, which the HUD leaves for, open as empty scenes.
+  void AttachLevelNames(engine::World& world) {
+    const engine::SceneLoader* l = loader.get();
+    world.SetSceneLoader([l](engine::World& w, const std::string& name, engine::StagedScene& out) -> std::string {
+      if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+        return l->BuildFile(w, l->FileOf("99"), out);
+      if (name == "SelectLevel" || name == "Scenes/MainScene/Scenes/MainScene" || name == "Scenes/Entry") return {};
+      return l->Build(w, name, out);
+    });
   }
   void SetScreen(int width, int height) {
     run->platform.SetScreenSize(width, height);

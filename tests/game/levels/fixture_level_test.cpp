@@ -32,6 +32,26 @@ TEST_F(FixtureLevelTest, IsWonByDraggingBothObjectsIntoTheBoxAndShowsTheWinPanel
   run->Run(1.0);
   EXPECT_TRUE(Get("HUD/WinPopup").ActiveSelf());
   EXPECT_EQ(Component<PopupWin>("HUD/WinPopup").score, 3);
+
+  // The level's reports, in order, with their parameters' names and types as the analytics file has them.
+  const auto events = game_test::ReadRecords(Analytics());
+  std::vector<std::string> names;
+  for (const auto& e : events) names.push_back(e["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"level_start", "level_end", "booster"}));
+  ASSERT_EQ(events.size(), 3u);
+  auto shape = [](const game_test::Json& e) {
+    std::string s;
+    for (const auto& p : e["parameters"]) s += p["name"].get<std::string>() + ":" + p["type"].get<std::string>() + " ";
+    return s;
+  };
+  EXPECT_EQ(shape(events[0]), "user_id:text max_stage:integer user_day:integer level:integer replay:integer ");
+  EXPECT_EQ(shape(events[1]),
+            "user_id:text max_stage:integer user_day:integer booster_hint:integer success:integer time:integer "
+            "level:integer replay:integer ");
+  EXPECT_EQ(shape(events[2]), "user_id:text max_stage:integer user_day:integer stage:integer result:integer play_order:integer ");
+  EXPECT_EQ(events[1]["parameters"][6]["value"], 99);
+  EXPECT_EQ(events[1]["parameters"][4]["value"], 1);
+  EXPECT_EQ(events[2]["parameters"][5]["value"], 1);
 }
 
 }  // namespace
