@@ -125,6 +125,7 @@ TEST_F(PlayerServiceTest, CorruptListFailsTheCodecWithItsPlace) {
 TEST_F(PlayerServiceTest, CorruptProgressListKeepsWhatCanBeRead) {
   store.SetString("level", "3~2~oops~-1~1~");
   engine::LogCapture log;
+  log.ExpectErrors();
   std::vector<int> level = player.GetDataLevel();
   ASSERT_EQ(level.size(), 301u);
   // Readable entries kept; "oops" follows a win, so that level is open; the empty last piece follows
