@@ -20,9 +20,20 @@ class LevelTest : public LevelRunTest {
 
   // A booted run; `progress` (when given) is stored as the level progress list first.
   engine::World& StartLevelRun(const std::vector<int>* progress = nullptr) {
-    GameRun& r = Boot();
+    GameRun& r = BootLevels();
     if (progress) services.player->SaveDataLevel(*progress);
     return *r.world;
+  }
+  // A booted run in which level names open the real level scenes; the shell's scenes, which the HUD
+  // leaves for, open empty.
+  GameRun& BootLevels(int width = 1280, int height = 720) {
+    GameRun& r = Boot({}, width, height);
+    const engine::SceneLoader* l = loader.get();
+    r.world->SetSceneLoader([l](engine::World& w, const std::string& name, engine::StagedScene& out) -> std::string {
+      if (name == "SelectLevel" || name == "Scenes/MainScene/Scenes/MainScene" || name == "Scenes/Entry") return {};
+      return l->Build(w, name, out);
+    });
+    return r;
   }
 
   // Loads scene text (objects only; a camera of size 5 is added); returns the build error.

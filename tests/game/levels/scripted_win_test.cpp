@@ -26,7 +26,7 @@ TEST_P(ScriptedWinTest, TheLevelIsWonAndReportedAsASuccess) {
   ASSERT_TRUE(engine::ParseInputScript(test_support::ReadFile(path), name, script, error)) << error << " " << path;
   ASSERT_FALSE(script.empty()) << path;
 
-  Boot({}, p.width, p.height);
+  BootLevels(p.width, p.height);
   Open(p.level);
   const long frames = std::lround((script.back().time + 2.5) / kStep);
   std::size_t next = 0;
