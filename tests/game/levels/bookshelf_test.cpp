@@ -262,3 +262,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
+
+namespace {
+
+// The shipped scene "5" with its HUD.
+class BookshelfSceneTest : public level_test::LevelTest {};
+
+TEST_F(BookshelfSceneTest, BooksFallOntoTheShelfWithinTwoSecondsAndTheLeftButtonsArePinnedDown) {
+  StartLevelRun();
+  Open("5");
+  Frames(1);
+  engine::RectTransform& left = Component<engine::RectTransform>("HUD/ButtonLeft");
+  EXPECT_EQ(left.AnchorMin().y, 0);
+  EXPECT_EQ(left.AnchorMax().y, 0);
+  EXPECT_EQ(left.Pivot().y, 0);
+  EXPECT_EQ(left.OffsetMin().y, 0);
+  Scene5Controller& level = Component<Scene5Controller>("Level");
+  Seconds(0.95);
+  for (std::size_t k = 0; k < level.bookcolls.size(); ++k)
+    EXPECT_GT(level.bookcolls[k]->Object().transform.Position().y, level.positions[k].y + 0.01f) << k;
+  Seconds(1.1);
+  for (std::size_t k = 0; k < level.bookcolls.size(); ++k) {
+    EXPECT_NEAR(level.bookcolls[k]->Object().transform.Position().y, level.positions[k].y, 1e-4) << k;
+    // every entry's bottom edge on the shelf
+    EXPECT_NEAR(level.positions[k].y - level.bookcolls[k]->Size().y / 2, -3.5f, 1e-4) << k;
+  }
+}
+
+}  // namespace
