@@ -3,6 +3,7 @@
 
 #include "app/options.h"
 #include "app/runner.h"
+#include "engine/scene/type_registry.h"
 
 int main(int argc, char** argv) {
   Options options;
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (options.listTypes) {
+    std::fputs(engine::TypeRegistry::Instance().Describe().c_str(), stdout);
     return 0;
   }
   return options.headless ? RunHeadless(options) : RunWindow(options);

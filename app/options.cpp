@@ -34,11 +34,12 @@ const char* UsageText() {
   return "usage: putaway [--headless] [--scene NAME] [--seconds S | --frames N] [--fixed-dt DT]\n"
          "               [--data-dir DIR] [--input-script FILE] [--dump-scene FILE] [--screenshot FILE]\n"
          "               [--window WxH] [--safe-area X,Y,W,H] [--cutout X,Y,W,H] [--offline]\n"
-         "               [--remote-config FILE] [--seed N] [--assets DIR] [--help]\n"
+         "               [--remote-config FILE] [--seed N] [--assets DIR] [--list-types] [--help]\n"
          "\n"
          "Without --headless, opens a window and runs the boot scene until the window is closed.\n"
          "--headless runs without window or audio device at a fixed step until --seconds or --frames are\n"
          "over (default: until the scene quits), then writes --dump-scene and --screenshot.\n"
+         "--list-types prints every component type scene files may use, with its fields, and exits.\n"
          "See docs/command-line.md.\n";
 }
 
@@ -56,6 +57,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::string v;
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--list-types") {
+      o.listTypes = true;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--offline") {

@@ -22,6 +22,7 @@ struct Options {
   unsigned long long seed = 1;
   std::string assetsDir;
   bool help = false;
+  bool listTypes = false;
 };
 
 // Parses argv; on an error returns false with one line in `error`.

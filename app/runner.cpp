@@ -21,9 +21,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/render_target.h"
 #include "engine/render/video.h"
-#include "engine/scene/assets.h"
+#include "engine/scene/content.h"
 #include "engine/scene/scene_dump.h"
-#include "engine/scene/scene_loader.h"
 #include "outside/services.h"
 
 namespace {
@@ -56,7 +55,7 @@ struct Session {
   std::unique_ptr<engine::DataDirectoryLock> lock;  // released last, after the exit flush
   std::unique_ptr<engine::Platform> platform;
   std::unique_ptr<engine::PreferenceStore> prefs;
-  std::unique_ptr<engine::SceneLoader> loader;
+  engine::Content content;
   std::unique_ptr<engine::World> world;
 
   ~Session() {
@@ -87,10 +86,7 @@ struct Session {
       if (!lock) return lockError;
       engine::Log::SetFile(dataDir + "/putaway.log");
     }
-    engine::AssetStore::Instance().SetRoot(assets);
-    engine::RegisterTemplateAssets();
-    loader = std::make_unique<engine::SceneLoader>(assets);
-    if (std::string e = loader->LoadIndex(); !e.empty()) return e;
+    if (std::string e = content.Open(assets); !e.empty()) return e;
     platform = std::make_unique<engine::Platform>(dataDir);
     engine::Platform::SetMain(platform.get());
     platform->SetScreenSize(o.windowWidth, o.windowHeight);
@@ -107,7 +103,7 @@ struct Session {
     world = std::make_unique<engine::World>();
     world->GetRandom().Seed(o.seed);
     world->applicationPause.AddListener([this](bool paused) { prefs->OnApplicationPause(paused); });
-    loader->Attach(*world);
+    content.Attach(*world);
 
     outside::Options services;
     services.assetsDir = assets;

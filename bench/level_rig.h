@@ -33,6 +33,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/video.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/content.h"
 #include "engine/scene/json_writer.h"
 #include "engine/scene/scene_loader.h"
 
@@ -50,6 +51,12 @@ inline double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The game's assets and scene index, opened once by InitEngine.
+inline engine::Content& Content() {
+  static engine::Content content;
+  return content;
+}
+
 // The engine set-up every benchmark program needs once, as a headless run has it: image loading, the
 // mixer on SDL's dummy driver, the assets; info lines are kept off stderr.
 inline void InitEngine() {
@@ -62,8 +69,10 @@ inline void InitEngine() {
   }
   engine::Log::SetStderrLevel(engine::LogLevel::Warning);
   engine::AudioDevice::Open("dummy");
-  engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
-  engine::RegisterTemplateAssets();
+  if (std::string e = Content().Open(PUTAWAY_DEFAULT_ASSETS); !e.empty()) {
+    std::fprintf(stderr, "bench: %s\n", e.c_str());
+    std::exit(1);
+  }
 }
 
 // A directory of this process for generated scenes; removed at exit.
@@ -237,12 +246,10 @@ inline std::string LevelScenePath(int objects) {
 // A world playing a scene at the 120 Hz step, with a 1280 x 720 screen.
 struct WorldRig {
   engine::World world;
-  engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
+  const engine::SceneLoader& loader = (InitEngine(), Content().Loader());
 
   WorldRig() {
-    InitEngine();
-    loader.LoadIndex();
-    loader.Attach(world);
+    Content().Attach(world);
     world.GetSystem<engine::RenderSystem>().SetScreenSize({kScreenWidth, kScreenHeight});
   }
   void Load(const std::string& nameOrPath) {

@@ -26,7 +26,7 @@ struct Change {
 
 void BM_SceneChange(benchmark::State& state, const Change& change) {
   bench::WorldRig rig;
-  engine::SceneLoader& loader = rig.loader;
+  const engine::SceneLoader& loader = rig.loader;
   auto fileOf = [&](const std::string& name) { return loader.HasScene(name) ? loader.FileOf(name) : name; };
   engine::SceneLoadSteps steps;
   double buildTotal = 0;

@@ -61,6 +61,7 @@ bool AudioDevice::Open(const std::string& driver) {
   state.owners.assign(kInitialChannels, 0);
   state.open = true;
   state.paused = false;
+  state.failureLogged = false;  // a device lost after this one worked is worth a line of its own
   ++state.generation;
   Log::Write(LogLevel::Debug, std::string("audio: mixer open on the '") + SDL_GetCurrentAudioDriver() + "' driver");
   return true;

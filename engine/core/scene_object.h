@@ -3,6 +3,7 @@
 // Ref<SceneObject> handles.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -25,6 +26,9 @@ class SceneObject {
 
   Transform transform{*this};
 
+  // A number no other object of this world gets, in creation order: tells same-named objects apart in
+  // the dump.
+  std::uint64_t Id() const { return id; }
   const std::string& Name() const { return name; }
   void SetName(std::string newName) { name = std::move(newName); }
   const std::string& Tag() const { return tag; }
@@ -94,6 +98,7 @@ class SceneObject {
   friend class Component;
   World* world;
   std::string name;
+  std::uint64_t id = 0;
   std::string tag;
   int layer = 0;
   bool activeSelf = true;

@@ -53,7 +53,9 @@ void World::EachSystem(F&& fn) {
 // ---------------------------------------------------------------- objects
 
 std::unique_ptr<SceneObject> World::NewStagedObject(std::string name) {
-  return std::make_unique<SceneObject>(*this, std::move(name));
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  object->id = nextObjectId++;
+  return object;
 }
 
 SceneObject& World::CreateObject(std::string name, Transform* parent) {

@@ -176,6 +176,7 @@ class World {
   RoutineScheduler routines;
   std::uint32_t pauseSources = 0;
   bool quitRequested = false;
+  std::uint64_t nextObjectId = 1;  // SceneObject::Id
 };
 
 }  // namespace engine

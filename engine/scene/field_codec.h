@@ -116,8 +116,10 @@ struct FieldCodec<E> {
       for (const auto& [name, value] : EnumNames<E>::names)
         if (s == name) return out = value, true;
     }
+    // Echo what was written: a typo is easier to see next to the names it should have been.
     std::string expected = "expected one of";
     for (const auto& [name, value] : EnumNames<E>::names) expected += std::string(" '") + name + "'";
+    expected += v.IsString() ? ", not '" + v.AsString() + "'" : std::string(", not ") + KindName(v.GetKind());
     ctx.Fail(v, expected);
     return false;
   }

@@ -7,15 +7,16 @@ using nlohmann::json;
 
 bool IsPlain(const json& v) { return !v.is_array() && !v.is_object(); }
 
-bool AllPlain(const json& v) {
-  for (const auto& e : v)
-    if (!IsPlain(e)) return false;
-  return true;
-}
-
 bool AllNumbers(const json& v) {
   for (const auto& e : v)
     if (!e.is_number()) return false;
+  return true;
+}
+
+// Plain values and number arrays: what may share a line ({"position": [1, 2, 0]}).
+bool AllPlain(const json& v) {
+  for (const auto& e : v)
+    if (!IsPlain(e) && !(e.is_array() && AllNumbers(e))) return false;
   return true;
 }
 

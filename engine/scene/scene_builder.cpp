@@ -35,6 +35,19 @@ bool PathBelow(const SceneObject& object, const SceneObject& root, std::string& 
   return false;
 }
 
+// A path or pointer of a deeply nested place keeps its first and last steps, so the message stays one
+// readable line.
+std::string Shortened(const std::string& path) {
+  constexpr std::size_t kKeep = 4;
+  std::vector<std::string> parts = SplitPath(path);
+  if (path.size() <= 160 || parts.size() <= 2 * kKeep + 1) return path;
+  std::string s;
+  for (std::size_t i = 0; i < kKeep; ++i) s += (i ? "/" : "") + parts[i];
+  s += "/...(" + std::to_string(parts.size() - 2 * kKeep) + " more steps).../";
+  for (std::size_t i = parts.size() - kKeep; i < parts.size(); ++i) s += parts[i] + (i + 1 < parts.size() ? "/" : "");
+  return s;
+}
+
 }  // namespace
 
 void SceneBuilder::Fail(const FieldValue& at, const std::string& reason) {
@@ -54,7 +67,8 @@ SceneObject* SceneBuilder::BuildObject(const json& node, const std::string& poin
   objectPath = parentPath.empty() ? "(object)" : parentPath + "/(object)";
   field.clear();
   if (depth > kMaxObjectDepth) {
-    Fail(here, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    Fail(here, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels (this one is at level " +
+                   std::to_string(depth) + ")");
     return nullptr;
   }
   if (!node.is_object()) return Fail(here, "expected an object"), nullptr;
@@ -155,10 +169,10 @@ void SceneBuilder::FailAt(const FileScope* s, const std::string& pointer, const 
   TextPosition pos = s && s->text ? LocateJsonPointer(*s->text, pointer) : TextPosition{};
   std::string where = s ? s->file : "(scene)";
   if (pos.line > 0) where += ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
-  error = where + ": " + object;
+  error = where + ": " + Shortened(object);
   if (!fld.empty()) error += ": " + fld;
   error += ": " + reason;
-  if (!pointer.empty()) error += " [" + pointer + "]";
+  if (!pointer.empty()) error += " [" + Shortened(pointer) + "]";
 }
 
 SceneObject* SceneBuilder::Resolve(FileScope& s, const std::string& ref, std::string& reason) {
@@ -321,9 +335,28 @@ bool SceneBuilder::BuildComponent(SceneObject& object, const json& node, const F
   field.clear();
   for (const FieldInfo& f : info->fields)
     if (f.required && std::find(given.begin(), given.end(), f.name) == given.end())
-      return Fail(here, "missing required field '" + f.name + "' of " + typeName), false;
+      return FailMissingRequired(object, here, f.name, typeName), false;
   currentComponent = nullptr;
   return true;
+}
+
+// A template may leave a required field to its instances: then the instance that does not set it is
+// at fault, and the error points at it in its own file.
+void SceneBuilder::FailMissingRequired(SceneObject& object, const FieldValue& here, const std::string& name,
+                                       const std::string& type) {
+  std::string reason = "missing required field '" + name + "' of " + type;
+  for (auto in = instances.rbegin(); in != instances.rend(); ++in) {
+    std::string below;
+    if (!(*in)->root || !PathBelow(object, *(*in)->root, below)) continue;
+    std::string key = (below.empty() ? "" : below + "/") + type;
+    field.clear();
+    const std::string& parentPath = (*in)->parentPath;
+    FailAt((*in)->scope, (*in)->pointer, (parentPath.empty() ? "" : parentPath + "/") + (*in)->root->Name(), "",
+           reason + " (the template leaves it to its instances: \"set\": {\"" + key + "\": {\"" + name +
+               "\": ...}})");
+    return;
+  }
+  Fail(here, reason);
 }
 
 // Fields an enclosing instance sets on this component, read after the template's own so they win; the
@@ -411,6 +444,7 @@ SceneObject* SceneBuilder::BuildTemplateInstance(const json& node, const std::st
   if (!tmpl) return Fail(t, err), nullptr;
   Instance instance;
   instance.scope = scope;
+  instance.pointer = pointer;
   instance.parentPath = parent ? parent->Object().Path() : "";
   if (auto n = node.find("name"); n != node.end() && n->is_string()) instance.name = n->get<std::string>();
   std::string templateName = node["template"].get<std::string>();

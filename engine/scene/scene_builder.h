@@ -77,6 +77,7 @@ class SceneBuilder final : public LoadContext {
     std::string name;            // the instance's own name, given to the root as soon as it exists
     SceneObject* root = nullptr;
     std::vector<Override> overrides;
+    std::string pointer;  // the instance's own place in the including file
   };
 
   SceneObject* BuildObject(const nlohmann::json& node, const std::string& pointer, Transform* parent, int depth);
@@ -92,6 +93,8 @@ class SceneBuilder final : public LoadContext {
   bool ReadOverrides(Instance& instance, const nlohmann::json& set, const FieldValue& at);
   bool ApplyOverrides(SceneObject& object, Component& component, const TypeInfo& info, int occurrence,
                       std::vector<std::string>& given);
+  void FailMissingRequired(SceneObject& object, const FieldValue& here, const std::string& name,
+                           const std::string& type);
   bool CheckOverridesUsed(const Instance& instance, const std::string& templateName);
   void FailAt(const FileScope* s, const std::string& pointer, const std::string& object, const std::string& fld,
               const std::string& reason);

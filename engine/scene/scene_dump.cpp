@@ -52,9 +52,11 @@ std::string DumpWorld(const World& world) {
   nlohmann::json objects = nlohmann::json::array();
   world.ForEachObject([&](SceneObject& o) {
     nlohmann::json e;
+    e["id"] = o.Id();
     e["path"] = o.Path();
     e["name"] = o.Name();
     e["parent"] = o.transform.Parent() ? nlohmann::json(o.transform.Parent()->Object().Path()) : nlohmann::json();
+    e["parentId"] = o.transform.Parent() ? nlohmann::json(o.transform.Parent()->Object().Id()) : nlohmann::json();
     e["active"] = o.ActiveSelf();
     e["activeInHierarchy"] = o.ActiveInHierarchy();
     e["tag"] = o.Tag();

@@ -1,5 +1,7 @@
 #include "engine/scene/type_registry.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -49,6 +51,23 @@ std::vector<std::string> TypeRegistry::Names() const {
   std::vector<std::string> names;
   for (auto& [name, info] : byName) names.push_back(name);
   return names;
+}
+
+std::string TypeRegistry::Describe() const {
+  std::vector<std::string> names = Names();
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& name : names) {
+    const TypeInfo& info = *byName.at(name);
+    out += name + ":";
+    if (info.fields.empty()) out += " (no fields)";
+    for (std::size_t i = 0; i < info.fields.size(); ++i)
+      out += (i ? ", " : " ") + info.fields[i].name + (info.fields[i].required ? " (required)" : "");
+    for (std::size_t i = 0; i < info.methods.size(); ++i)
+      out += (i ? ", " : "; methods ") + info.methods[i].name;
+    out += "\n";
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -63,6 +63,8 @@ class TypeRegistry {
   // The registered name of a component's type, or its C++ name when it never registered.
   std::string NameOf(const Component& component) const;
   std::vector<std::string> Names() const;
+  // Every type by name, one a line: "Name: field, field (required), ...; methods M, N".
+  std::string Describe() const;
 
  private:
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName;

@@ -16,19 +16,8 @@ namespace {
 struct Result {
   int code;
   std::string err;
+  std::string out;
 };
-
-// Runs putaway with `args`; stderr is captured, stdout discarded.
-Result RunPutaway(const std::string& args) {
-  std::string errFile = test_support::ProcessTempDir() + "cli_stderr.txt";
-  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
-                    " >/dev/null 2>" + errFile;
-  int status = std::system(cmd.c_str());
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return {WEXITSTATUS(status), ss.str()};
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,11 +26,34 @@ std::string Read(const std::string& path) {
   return ss.str();
 }
 
+// Runs putaway with `args`; stdout and stderr are captured.
+Result RunPutaway(const std::string& args) {
+  std::string outFile = test_support::ProcessTempDir() + "cli_stdout.txt";
+  std::string errFile = test_support::ProcessTempDir() + "cli_stderr.txt";
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
+                    " >" + outFile + " 2>" + errFile;
+  int status = std::system(cmd.c_str());
+  return {WEXITSTATUS(status), Read(errFile), Read(outFile)};
+}
+
 std::string Tmp(const std::string& name) { return test_support::ProcessTempDir() + name; }
 
-TEST(CommandLine, HelpPrintsUsageAndExitsZero) { EXPECT_EQ(RunPutaway("--help").code, 0); }
+TEST(CommandLine, HelpPrintsUsageAndExitsZero) {
+  for (const char* args : {"--help", "-h"}) {
+    Result r = RunPutaway(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.out.rfind("usage: putaway ", 0), 0u) << args << ": " << r.out;
+    // Every option is in the usage text.
+    for (const char* option : {"--headless", "--scene", "--seconds", "--frames", "--fixed-dt", "--data-dir",
+                               "--input-script", "--dump-scene", "--screenshot", "--window", "--safe-area",
+                               "--cutout", "--offline", "--remote-config", "--seed", "--assets", "--help"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(r.err, "") << args;
+  }
+}
 
 struct BadArgs {
+  friend void PrintTo(const BadArgs& c, std::ostream* os) { *os << '"' << c.args << '"'; }
   const char* args;
   const char* message;
 };
@@ -108,6 +120,27 @@ TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDump) {
   std::string a = Read(Tmp("run1.json")), b = Read(Tmp("run2.json"));
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
+}
+
+// With a step of 0.25 s, frames start at run times 0, 0.25, 0.5 ...; the curtain of the demo scene moves
+// in every frame it runs, and a background event stops the game from the frame it is delivered in.
+TEST(CommandLine, AScriptEventIsDeliveredBeforeTheFirstFrameThatStartsAtOrAfterItsTime) {
+  auto dump = [](const std::string& name, int frames, const std::string& script) {
+    std::string args = "--headless --scene curtain-demo --fixed-dt 0.25 --frames " + std::to_string(frames) +
+                       " --data-dir " + Tmp("cli-data") + " --dump-scene " + Tmp(name + ".json");
+    if (!script.empty()) {
+      std::ofstream(Tmp(name + ".txt")) << script;
+      args += " --input-script " + Tmp(name + ".txt");
+    }
+    EXPECT_EQ(RunPutaway(args).code, 0) << name;
+    return Read(Tmp(name + ".json"));
+  };
+  const std::string twoFrames = dump("two", 2, ""), threeFrames = dump("three", 3, "");
+  ASSERT_NE(twoFrames, threeFrames) << "the scene changes from frame to frame";
+  // At 0.5 exactly: before the third frame, which then stands still.
+  EXPECT_EQ(dump("at", 3, "0.5 background\n"), twoFrames);
+  // Just after 0.5: after the third frame has run.
+  EXPECT_EQ(dump("after", 3, "0.51 background\n"), threeFrames);
 }
 
 }  // namespace

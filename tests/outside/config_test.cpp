@@ -1,6 +1,8 @@
 // The stand-ins' config files: the repository's own files load, and bad ones say file, place and why.
 #include <gtest/gtest.h>
 
+#include "support/process_temp.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,7 +29,7 @@ std::string Write(const std::string& name, const std::string& text) {
   std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
   for (char& c : test)
     if (c == '/') c = '_';
-  const std::string path = testing::TempDir() + "outside_" + test + "_" + name;
+  const std::string path = test_support::ProcessTempDir() + "outside_" + test + "_" + name;
   std::ofstream(path) << text;
   return path;
 }
@@ -129,7 +131,7 @@ TEST(ServicesCreate, ABadConfigFileIsAnErrorNotACrash) {
   EXPECT_NE(error.find("_empty.json:"), std::string::npos) << error;
   EXPECT_EQ(Services::Find(world), nullptr);
 
-  o.buildSettingsPath = testing::TempDir() + "no-such-file.json";
+  o.buildSettingsPath = test_support::ProcessTempDir() + "no-such-file.json";
   EXPECT_EQ(Services::Create(world, o, error), nullptr);
   EXPECT_EQ(error, o.buildSettingsPath + ": cannot be read (missing or not readable)");
 

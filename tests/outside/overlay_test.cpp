@@ -7,7 +7,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/video.h"
 #include "engine/scene/assets.h"
-#include "engine/scene/scene_loader.h"
+#include "engine/scene/content.h"
 #include "services_fixture.h"
 
 using namespace outside;
@@ -31,10 +31,8 @@ class OverlayTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     ASSERT_EQ(engine::InitHeadless(), "");
-    engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
-    engine::RegisterTemplateAssets();
-    ASSERT_EQ(loader.LoadIndex(), "");
-    loader.Attach(world);
+    ASSERT_EQ(content.Open(PUTAWAY_DEFAULT_ASSETS), "");
+    content.Attach(world);
     ASSERT_EQ(world.LoadSceneNow("Scenes/Entry"), "");
     std::string error;
     target = engine::CreateOffscreenTarget(1280, 720, error);
@@ -56,7 +54,7 @@ class OverlayTest : public ServicesTest {
   }
   Rgb Pixel(engine::Vec2 p) { return ToRgb(target->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y))); }
 
-  engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
+  engine::Content content;
   std::unique_ptr<engine::RenderTarget> target;
 };
 

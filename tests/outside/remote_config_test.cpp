@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include <fstream>
 
 #include "outside/remote/local_remote_config.h"
@@ -113,6 +115,7 @@ TEST_F(RemoteConfigTest, TheCacheAndTheActiveValuesOutliveTheRun) {
 }
 
 struct FailureCase {
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   bool offline;
   const char* server;  // null: no server file
@@ -181,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.name); });
 
 struct Conversion {
+  friend void PrintTo(const Conversion& c, std::ostream* os) { *os << '"' << c.text << '"'; }
   const char* text;
   std::optional<std::int64_t> asLong;
   std::optional<bool> asBool;
@@ -202,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Conversion{"yes", std::nullopt, true}, Conversion{"off", std::nullopt, false},
                     Conversion{"45.5", std::nullopt, std::nullopt}, Conversion{"3a", std::nullopt, std::nullopt},
                     Conversion{"", std::nullopt, std::nullopt},
-                    Conversion{"99999999999999999999", std::nullopt, std::nullopt}));
+                    Conversion{"99999999999999999999", std::nullopt, std::nullopt}),
+    [](const testing::TestParamInfo<Conversion>& info) { return test_support::CaseName(info.index, info.param.text); });
 
 TEST(RemoteValue, AKeyWithoutAnyValueReadsZeroAndFalse) {
   const RemoteValue none;

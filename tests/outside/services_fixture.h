@@ -13,29 +13,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "outside/services.h"
+#include "support/process_temp.h"
+#include "support/quick_ads.h"
 
 namespace outside_test {
 
-// Ads that always fill, with short waits, so a test can walk through them in a few simulated seconds.
-inline outside::AdsConfig QuickAds() {
-  outside::AdsConfig c;
-  c.initLatencySeconds = 0.1;
-  c.interstitial = {0.5, 1.0, 3.0, 1.0};
-  c.rewardedVideo = {0.5, 1.0, 5.0, 0.0};
-  c.banner = {0.2, 1.0, 0.0, 0.0};
-  c.appOpen = {0.3, 1.0, 2.0, 0.5};
-  c.appOpenEcpm = 8.0;
-  c.rewardedRetrySeconds = 1.0;
-  c.bannerRefreshSeconds = 10.0;
-  c.landingPageSeconds = 1.0;
-  c.rewardName = "Hint";
-  c.rewardAmount = 1;
-  c.country = "US";
-  c.nonPersonalisedRevenueFactor = 0.5;
-  c.revenueSpread = 0.25;
-  c.networks = {{"Test Network", "Bidding", 6.0, 12.0, 0.6, true}};
-  return c;
-}
+using test_support::QuickAds;
 
 inline outside::UtcTimePoint Utc(int y, unsigned m, unsigned d, int h = 0, int min = 0, int s = 0) {
   using namespace std::chrono;
@@ -56,7 +39,7 @@ class ServicesTest : public testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dataDir = std::filesystem::path(testing::TempDir()) / ("outside_" + name);
+    dataDir = std::filesystem::path(test_support::ProcessTempDir()) / ("outside_" + name);
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
   }

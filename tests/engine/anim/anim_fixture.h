@@ -1,4 +1,4 @@
-// A world stepped by a chosen time step, with scenes loaded from text.
+// Animation tests: the shared test world and probes that record what animation events call.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
-#include "engine/scene/assets.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/scene/type_registry.h"
-#include "support/temp_dir.h"
+#include "support/test_world.h"
 
 namespace animtest {
 
@@ -37,29 +34,7 @@ class OtherProbe : public engine::Component {
   static void Reflect(engine::TypeBuilder<OtherProbe>& t);
 };
 
-struct AnimWorld : testing::Test {
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  test_support::TempDir temp;  // ctest runs the cases side by side: each has its own files
-  engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
-
-  void SetUp() override {
-    engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
-    engine::RegisterTemplateAssets();
-    loader.Attach(*world);
-  }
-  std::string Load(const std::string& text, const std::string& name = "anim_scene.json") {
-    std::string path = (temp / name).string();
-    test_support::WriteFile(path, text);
-    return world->LoadSceneNow(path);
-  }
-  engine::SceneObject& Get(const std::string& name) {
-    engine::SceneObject* o = world->Find(name);
-    if (!o) ADD_FAILURE() << "no object " << name;
-    return *o;
-  }
-  void Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) world->Frame(dt);
-  }
-};
+// The shared test world; animation tests step it with Frames(n, dt).
+struct AnimWorld : test_support::TestWorld {};
 
 }  // namespace animtest

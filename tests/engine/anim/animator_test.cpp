@@ -152,6 +152,7 @@ TEST_F(AnimatorTest, ClipFilesAreReadFromTheAssets) {
 }
 
 struct BadClip {
+  friend void PrintTo(const BadClip& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* controller;
   const char* reason;

@@ -29,7 +29,11 @@ TEST_F(ParticlesTest, ABurstFliesOutFallsAndIsGoneAfterItsLifetime) {
   // Drawn with the world, by draw order.
   const auto& list = world->GetSystem<engine::RenderSystem>().BuildDrawList();
   EXPECT_NE(std::find(list.begin(), list.end(), static_cast<engine::WorldDrawable*>(p)), list.end());
-  Frames(6, 0.1f);
+  EXPECT_EQ(p->LiveCount(), 25) << "half-way through their life, every particle still flies";
+  Frames(4, 0.1f);
+  EXPECT_EQ(p->LiveCount(), 25) << "a tenth of their life is left";
+  Frames(2, 0.1f);
+  EXPECT_EQ(p->LiveCount(), 0);
   EXPECT_FALSE(p->IsPlaying());
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_loader.h"
+#include "support/process_temp.h"
 
 namespace engine {
 namespace {
@@ -170,6 +171,7 @@ TEST_F(Audio, PlayersShareTheMixerWithoutTakingEachOthersChannels) {
 }
 
 struct VolumeCase {
+  const char* name;
   float set;
   float kept;
   friend std::ostream& operator<<(std::ostream& out, const VolumeCase& c) { return out << c.set << " -> " << c.kept; }
@@ -195,9 +197,10 @@ TEST_P(AudioVolume, IsKeptWithinZeroToOneAndHeardThatLoud) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AudioVolume,
-                         testing::Values(VolumeCase{1.0f, 1.0f}, VolumeCase{0.5f, 0.5f}, VolumeCase{1.7f, 1.0f},
-                                         VolumeCase{-0.3f, 0.0f}, VolumeCase{0.0f, 0.0f},
-                                         VolumeCase{std::nanf(""), 0.0f}));
+                         testing::Values(VolumeCase{"Full", 1.0f, 1.0f}, VolumeCase{"Half", 0.5f, 0.5f},
+                                         VolumeCase{"AboveOne", 1.7f, 1.0f}, VolumeCase{"Negative", -0.3f, 0.0f},
+                                         VolumeCase{"Zero", 0.0f, 0.0f}, VolumeCase{"NotANumber", std::nanf(""), 0.0f}),
+                         [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Audio, ChangingTheVolumeOfAPlayingSoundIsHeardAtOnceAndItKeepsPlaying) {
   AudioPlayer player;
@@ -239,6 +242,12 @@ TEST_F(Audio, WithoutADeviceNothingPlaysAndTheFailureIsLoggedOnce) {
   ASSERT_TRUE(AudioDevice::Open("dummy"));
   player.Play();
   EXPECT_TRUE(player.IsPlaying());
+
+  // Once a device worked, losing it again is news again: logged once more.
+  AudioDevice::Close();
+  EXPECT_FALSE(AudioDevice::Open("no-such-driver"));
+  EXPECT_FALSE(AudioDevice::Open("no-such-driver"));
+  EXPECT_EQ(log.Count("sounds will not play"), 2);
 }
 
 TEST_F(Audio, FilesThatAreNotSoundsAreRefusedWithTheirName) {
@@ -305,7 +314,7 @@ TEST_F(Audio, ASourceAddedByCodeWaitsToBePlayedAndStopsWhenDisabledOrDestroyed) 
 TEST_F(Audio, ApplicationPauseHoldsSoundsWhereTheyAre) {
   World world;
   AudioSource& source = world.CreateObject("Sound").AddComponent<AudioSource>();
-  source.SetClip(Tone(0.25));
+  source.SetClip(Tone(0.5));
   source.Play();
   world.SetApplicationPaused(true);
   SDL_Delay(400);
@@ -313,12 +322,14 @@ TEST_F(Audio, ApplicationPauseHoldsSoundsWhereTheyAre) {
   EXPECT_EQ(PeakOver(0.05), 0);
   world.SetApplicationPaused(false);
   double played = SecondsUntilSilent([&] { return source.IsPlaying(); });
-  EXPECT_GE(played, 0.25 - 0.2 - kBlockSlack);  // what was left when it was held
-  EXPECT_LE(played, 0.25 + kLateRoom);
+  // What was left when it was held: all but what the driver mixed ahead before the pause took hold
+  // (a sound halted at the resume would end at once).
+  EXPECT_GE(played, 0.5 - 0.2 - kBlockSlack);
+  EXPECT_LE(played, 0.5 + kLateRoom);
 }
 
 std::string WriteScene(const std::string& name, const std::string& text) {
-  std::string path = testing::TempDir() + name;
+  std::string path = test_support::ProcessTempDir() + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

@@ -49,10 +49,12 @@ TEST_F(LifecycleTest, EveryCreationHookRunsBeforeAnyBeforeFirstFrameHook) {
     if (l.rfind("create:", 0) == 0) lastCreate = static_cast<int>(i);
     if (l.rfind("start:", 0) == 0) firstStart = std::min(firstStart, static_cast<int>(i));
   }
+  ASSERT_GE(lastCreate, 0) << "no creation hook ran";
+  ASSERT_LT(firstStart, 1 << 30) << "no before-first-frame hook ran";
   EXPECT_LT(lastCreate, firstStart);
   // File order, depth first.
-  EXPECT_LT(Journal::IndexOf("create:A"), Journal::IndexOf("create:A1"));
-  EXPECT_LT(Journal::IndexOf("create:A1"), Journal::IndexOf("create:B"));
+  EXPECT_TRUE(Journal::Before("create:A", "create:A1"));
+  EXPECT_TRUE(Journal::Before("create:A1", "create:B"));
 }
 
 TEST_F(LifecycleTest, FrameRunsHooksInTheContractOrder) {
@@ -132,7 +134,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesTurnFalse) {
   EXPECT_TRUE(ref == nullptr);
   EXPECT_FALSE(child);  // children go with their parent
   EXPECT_EQ(Journal::Count("destroy:A1"), 1);
-  EXPECT_LT(Journal::IndexOf("disable:A"), Journal::IndexOf("destroy:A"));
+  EXPECT_TRUE(Journal::Before("disable:A", "destroy:A"));
   EXPECT_EQ(world.Find("A"), nullptr);
 }
 
@@ -166,7 +168,7 @@ TEST_F(LifecycleTest, SceneLoadHappensAtTheNextFrameAndKeepsPersistentObjects) {
   EXPECT_NE(world.Find("Keep"), nullptr);
   EXPECT_NE(world.Find("C"), nullptr);
   EXPECT_EQ(world.ActiveSceneName(), second);
-  EXPECT_LT(Journal::IndexOf("destroy:Go"), Journal::IndexOf("create:C"));
+  EXPECT_TRUE(Journal::Before("destroy:Go", "create:C"));
   EXPECT_EQ(Journal::Count("create:Keep"), 0);
   EXPECT_EQ(Journal::Count("update:Keep"), 1);
 }

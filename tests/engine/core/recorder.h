@@ -1,6 +1,8 @@
 // A component that writes every hook it receives to a shared journal, for lifecycle and order tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,15 @@ struct Journal {
     for (size_t i = 0; i < l.size(); ++i)
       if (l[i] == line) return static_cast<int>(i);
     return -1;
+  }
+  // Both lines were written, `first` before `then`; a hook that never ran fails here instead of
+  // counting as index -1, which is "before" everything.
+  static testing::AssertionResult Before(const std::string& first, const std::string& then) {
+    int a = IndexOf(first), b = IndexOf(then);
+    if (a < 0) return testing::AssertionFailure() << "'" << first << "' never happened";
+    if (b < 0) return testing::AssertionFailure() << "'" << then << "' never happened";
+    if (a >= b) return testing::AssertionFailure() << "'" << first << "' (line " << a << ") came after '" << then << "' (line " << b << ")";
+    return testing::AssertionSuccess();
   }
   static int Count(const std::string& line) {
     int n = 0;

@@ -13,11 +13,13 @@ void ExpectNear(Vec3 a, Vec3 b) {
 }
 
 struct Pose {
+  const char* name;
   Vec3 parentPos;
   float parentRot;
   Vec3 parentScale;
   Vec3 childWorld;
   float childRot;
+  friend void PrintTo(const Pose& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReparentTest : public testing::TestWithParam<Pose> {};
@@ -46,10 +48,11 @@ TEST_P(ReparentTest, KeepsTheWorldPoseAndAppendsAsLastChild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, ReparentTest,
-                         testing::Values(Pose{{0, 0, 0}, 0, {1, 1, 1}, {3, 4, 0}, 0},
-                                         Pose{{4, 0, 1}, 90, {1, 1, 1}, {-4, 0, 0}, 30},
-                                         Pose{{2, -1, 0}, 45, {2, 0.5f, 1}, {1, 1, 0}, 350},
-                                         Pose{{-3, 2, -5}, 270, {1.5f, 1.5f, 1}, {0, 0, 2}, -90}));
+                         testing::Values(Pose{"IdentityParent", {0, 0, 0}, 0, {1, 1, 1}, {3, 4, 0}, 0},
+                                         Pose{"TurnedParent", {4, 0, 1}, 90, {1, 1, 1}, {-4, 0, 0}, 30},
+                                         Pose{"UnevenlyScaledParent", {2, -1, 0}, 45, {2, 0.5f, 1}, {1, 1, 0}, 350},
+                                         Pose{"ScaledTurnedParentBehind", {-3, 2, -5}, 270, {1.5f, 1.5f, 1}, {0, 0, 2}, -90}),
+                         [](const testing::TestParamInfo<Pose>& info) { return std::string(info.param.name); });
 
 TEST(TransformTest, RotationReadsBackInZeroTo360) {
   engine::World world;

@@ -5,6 +5,7 @@ namespace {
 // ---------------------------------------------------------------- constraints
 
 struct ConstraintCase {
+  friend void PrintTo(const ConstraintCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   BodyConstraints constraints;
   bool movesX, movesY, turns;
@@ -159,6 +160,7 @@ TEST_F(PhysicsTest, SceneFilesSetEveryField) {
 }
 
 struct BadField {
+  friend void PrintTo(const BadField& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* component;
   const char* expect;  // part of the message

@@ -5,6 +5,7 @@ namespace {
 // ---------------------------------------------------------------- which pairs report
 
 struct PairCase {
+  friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   bool triggerA;
   Body bodyA;
@@ -72,6 +73,7 @@ TEST_F(PhysicsTest, StayComesOncePerFixedStepWhileStill) {
 }
 
 struct EndCase {
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::function<void(SceneObject& a, SceneObject& b)> act;
   bool deferredToFrameEnd;  // destroys: the end comes at the end of the frame that asked for it

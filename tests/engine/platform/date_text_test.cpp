@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include "engine/platform/clock.h"
 
 namespace engine {
 namespace {
 
 struct Formatted {
+  friend void PrintTo(const Formatted& c, std::ostream* os) { *os << '"' << c.text << '"'; }
   LocalTime time;
   const char* text;
 };
@@ -29,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Formatted{MakeLocalTime(2026, 1, 5, 11, 59, 59), "1/5/2026 11:59:59 AM"},
                     Formatted{MakeLocalTime(2026, 7, 31, 23, 59, 59), "7/31/2026 11:59:59 PM"},
                     Formatted{MakeLocalTime(2024, 2, 29, 9, 5, 7), "2/29/2024 9:05:07 AM"},
-                    Formatted{MakeLocalTime(1999, 12, 31, 1, 0, 0), "12/31/1999 1:00:00 AM"}));
+                    Formatted{MakeLocalTime(1999, 12, 31, 1, 0, 0), "12/31/1999 1:00:00 AM"}),
+    [](const testing::TestParamInfo<Formatted>& info) { return test_support::CaseName(info.index, info.param.text); });
 
 TEST(DateText, DropsFractionsOfASecond) {
   LocalTime t = MakeLocalTime(2026, 3, 4, 5, 6, 7) + std::chrono::milliseconds(999);
@@ -52,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "12/23/26 2:39:11 PM", "12/23/20266 2:39:11 PM", "123/1/2026 1:00:00 AM",
                     "12/23/2026 2:39:11 pm", "12/23/2026 2:39:11 PM ", " 12/23/2026 2:39:11 PM",
                     "12/23/2026  2:39:11 PM", "12-23-2026 2:39:11 PM", "2026-12-23T14:39:11",
-                    "12/23/2026 2:39:11 PMX", "-1/23/2026 2:39:11 PM", "12/23/0000 2:39:11 PM"));
+                    "12/23/2026 2:39:11 PMX", "-1/23/2026 2:39:11 PM", "12/23/0000 2:39:11 PM"),
+    [](const testing::TestParamInfo<const char*>& info) { return test_support::CaseName(info.index, info.param); });
 
 TEST(Clock, FixedClockGivesUtcAndLocalAndMovesAcrossMidnight) {
   using namespace std::chrono;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include <set>
 
 #include "engine/core/log.h"
@@ -187,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PixelRectText,
                                          RectText{"1,2,3,4,5", std::nullopt}, RectText{"1,,3,4", std::nullopt},
                                          RectText{"a,b,c,d", std::nullopt}, RectText{"1,2,3,4x", std::nullopt},
                                          RectText{"0,0,-1,10", std::nullopt}, RectText{"0,0,nan,10", std::nullopt},
-                                         RectText{"0,0,inf,10", std::nullopt}));
+                                         RectText{"0,0,inf,10", std::nullopt}),
+                         [](const testing::TestParamInfo<RectText>& info) { return test_support::CaseName(info.index, info.param.text); });
 
 TEST(PlatformSettings, ReachabilityAndFrameRateAreSettings) {
   Platform platform;

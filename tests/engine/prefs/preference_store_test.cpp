@@ -114,12 +114,29 @@ TEST(PreferenceStore, MemoryOnlyStoreSaysItWroteNothing) {
 struct Damage {
   const char* name;
   std::string (*apply)(std::string good);
+  const char* reason = nullptr;  // in the log line, when given
   friend std::ostream& operator<<(std::ostream& out, const Damage& d) { return out << d.name; }
 };
 
 std::string Flip(std::string bytes, size_t at) {
   bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
   return bytes;
+}
+
+std::string U32(std::uint32_t v) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  return out;
+}
+
+std::string IntEntry(std::uint8_t type, const std::string& key, std::uint32_t value) {
+  return std::string(1, static_cast<char>(type)) + U32(static_cast<std::uint32_t>(key.size())) + key + U32(value);
+}
+
+// A payload behind a header that is right in every field, so only the payload's own checks can refuse it.
+std::string Sealed(const std::string& payload) {
+  return std::string(prefs_file::kMagic, sizeof prefs_file::kMagic) + U32(prefs_file::kVersion) +
+         U32(static_cast<std::uint32_t>(payload.size())) + U32(prefs_file::Crc32(payload)) + payload;
 }
 
 const Damage kDamages[] = {
@@ -132,6 +149,12 @@ const Damage kDamages[] = {
     {"magic", [](std::string good) { return Flip(good, 0); }},
     {"future_version", [](std::string good) { return Flip(good, 9); }},
     {"extra_bytes", [](std::string good) { return good + "xx"; }},
+    {"duplicate_key", [](std::string) { return Sealed(U32(2) + IntEntry(1, "lta", 1) + IntEntry(1, "lta", 2)); },
+     "key appears twice"},
+    {"unknown_type", [](std::string) { return Sealed(U32(1) + IntEntry(9, "lta", 1)); }, "unknown entry type 9"},
+    {"trailing_bytes", [](std::string) { return Sealed(U32(1) + IntEntry(1, "lta", 1) + "xx"); }, "bytes left after"},
+    {"entry_past_the_end", [](std::string) { return Sealed(U32(2) + IntEntry(1, "lta", 1)); },
+     "payload ends inside an entry type"},
 };
 
 class DamagedStore : public testing::TestWithParam<Damage> {};
@@ -160,6 +183,9 @@ TEST_P(DamagedStore, IsMovedAsideAndTheBackupLoads) {
   EXPECT_EQ(ReadFile(aside), damaged);
   EXPECT_TRUE(log.Contains(Live(dir).string()));
   EXPECT_TRUE(log.Contains(aside.string()));
+  if (GetParam().reason) {
+    EXPECT_TRUE(log.Contains(GetParam().reason)) << "refused for its own reason";
+  }
 
   // The next flush makes a live file again and leaves the damaged copy alone.
   ASSERT_TRUE(store.Flush());
@@ -209,6 +235,12 @@ class FaultyIo : public FileIo {
   enum class Fault { None, DiskFull, IoError, ShortWrite, SyncFails, RenameOverLiveFails, RenameToBackupFails, DirSyncFails };
   Fault fault = Fault::None;
   size_t maxChunk = SIZE_MAX;
+  int writes = 0;  // files written (or tried), each flush writes one
+
+  bool WriteDurable(const std::filesystem::path& path, std::string_view data, std::string& error) override {
+    ++writes;
+    return FileIo::WriteDurable(path, data, error);
+  }
 
   bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override {
     bool overLive = from.extension() == ".tmp";
@@ -343,11 +375,23 @@ TEST(PreferenceStore, TickRetriesAFailedFlush) {
   io.fault = FaultyIo::Fault::DiskFull;
   LogCapture log;
   store.SetInt("lta", 45);
-  for (double t = 0; t < 8.0; t += 0.1) store.Tick(t);  // three attempts fail
+  // Ticks at whole tenths of a second (counted in steps, so each time is exact); the change is seen at 0.
+  std::vector<double> attempts;
+  auto tickUntil = [&](int fromTenth, int toTenth) {
+    for (int step = fromTenth; step < toTenth; ++step) {
+      int before = io.writes;
+      store.Tick(step / 10.0);
+      if (io.writes != before) attempts.push_back(step / 10.0);
+    }
+  };
+  tickUntil(0, 80);
+  // The first attempt a second after the change, then one every two seconds: 1, 3, 5 and 7 s.
+  EXPECT_EQ(attempts, (std::vector<double>{1.0, 3.0, 5.0, 7.0}));
   EXPECT_TRUE(store.HasUnsavedChanges());
   EXPECT_EQ(log.Count("flush failed"), 1);  // one line per run of failures, not one per attempt
   io.fault = FaultyIo::Fault::None;
-  for (double t = 8.0; t < 10.5; t += 0.1) store.Tick(t);
+  tickUntil(80, 105);
+  EXPECT_EQ(attempts.back(), 9.0);
   EXPECT_FALSE(store.HasUnsavedChanges());
   EXPECT_EQ(std::get<int>(OnDisk(Live(dir)).at("lta")), 45);
 }
@@ -365,6 +409,60 @@ TEST(PreferenceStore, PauseAndDestructionFlush) {
     store.SetInt("vbr", 0);
   }
   EXPECT_EQ(std::get<int>(OnDisk(Live(dir)).at("vbr")), 0);
+}
+
+// A call that changes nothing leaves nothing to write: the flush after it touches no file.
+TEST(PreferenceStore, AFlushWithoutAChangeWritesNothing) {
+  struct NoChange {
+    const char* name;
+    void (*act)(PreferenceStore&);
+  };
+  for (NoChange c : {NoChange{"nothing", [](PreferenceStore&) {}},
+                     NoChange{"the same value again", [](PreferenceStore& s) { s.SetInt("tru", 1); }},
+                     NoChange{"the same text again", [](PreferenceStore& s) { s.SetString("level", "1~0"); }},
+                     NoChange{"a missing key deleted", [](PreferenceStore& s) { s.DeleteKey("nope"); }}}) {
+    TempDir dir;
+    FaultyIo io;
+    PreferenceStore store(dir.Path(), io);
+    store.SetInt("tru", 1);
+    store.SetString("level", "1~0");
+    ASSERT_TRUE(store.Flush());
+    const int writes = io.writes;
+    c.act(store);
+    EXPECT_FALSE(store.HasUnsavedChanges()) << c.name;
+    EXPECT_TRUE(store.Flush()) << c.name;
+    for (double t = 0; t < 3; t += 0.5) store.Tick(t);
+    store.OnApplicationPause(true);
+    EXPECT_EQ(io.writes, writes) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(Backup(dir))) << c.name << ": no second flush made a backup";
+  }
+}
+
+// A temp file is a flush that a crash cut short: whatever it holds, the load removes it and never reads it.
+TEST(PreferenceStore, TheLoadRemovesAStaleTempFileWithoutReadingIt) {
+  struct Stale {
+    const char* name;
+    bool live;  // a good live file beside it
+    std::string temp;
+    const char* file = PreferenceStore::kFileName;  // + ".tmp": the name before temp files were per process
+  };
+  const std::string complete = prefs_file::Encode({{"tru", 9}});
+  for (const Stale& c : {Stale{"complete beside a live file", true, complete}, Stale{"complete alone", false, complete},
+                         Stale{"cut short", true, complete.substr(0, 15)}, Stale{"empty", false, ""},
+                         Stale{"of another process", true, complete, "prefs.dat.4242"}}) {
+    TempDir dir;
+    if (c.live) {
+      PreferenceStore first(dir.Path());
+      first.SetInt("tru", 1);
+      ASSERT_TRUE(first.Flush());
+    }
+    const std::filesystem::path temp = dir / (std::string(c.file) + ".tmp");
+    WriteFile(temp, c.temp);
+    PreferenceStore store(dir.Path());
+    EXPECT_FALSE(std::filesystem::exists(temp)) << c.name;
+    EXPECT_EQ(store.LoadedFrom(), c.live ? PreferenceStore::Source::Live : PreferenceStore::Source::Defaults) << c.name;
+    EXPECT_EQ(store.GetInt("tru", -1), c.live ? 1 : -1) << c.name;
+  }
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(LoaderTest, ReadsFieldsAndResolvesReferencesAnywhereInTheFile) {
 }
 
 struct BadFile {
+  friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::string text;
   std::vector<std::string> parts;  // every part must be in the one message

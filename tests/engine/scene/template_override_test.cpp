@@ -125,9 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadOverride{"NotAnObject", R"({"Probe": 3})", {"expected an object of Probe's fields"}}),
     [](const testing::TestParamInfo<BadOverride>& info) { return std::string(info.param.name); });
 
-TEST_F(TemplateOverrideTest, ARequiredFieldLeftToTheInstanceMustBeSetThere) {
-  std::string error = Build(R"({"objects": [{"name": "A", "template": "card.json"}]})");
-  EXPECT_NE(error.find("missing required field 'required' of Probe"), std::string::npos) << error;
+TEST_F(TemplateOverrideTest, ARequiredFieldLeftToTheInstanceIsReportedAtTheInstanceThatMissesIt) {
+  std::string error = Build("{\"objects\": [\n  {\"name\": \"Room\"},\n  {\"name\": \"A\", \"template\": \"card.json\"}]}");
+  EXPECT_EQ(error.rfind(scenePath + ":3:", 0), 0u) << error;
+  EXPECT_NE(error.find("A: missing required field 'required' of Probe"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"set\": {\"Probe\": {\"required\": ...}}"), std::string::npos) << error;
+  EXPECT_NE(error.find("[/objects/1]"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ std::string Scene(const std::string& binding, const std::string& event = "onClic
 }
 
 struct BadBinding {
+  friend void PrintTo(const BadBinding& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::string binding;
   const char* reason;

@@ -43,6 +43,26 @@ TEST(RichText, NestedSizesAndUnclosedTagsRunToTheEnd) {
             "<color=nope>x</color><size=-3>y<link=>z");
 }
 
+TEST(RichText, AClosingTagWithNothingOpenIsShownAsTyped) {
+  struct Stray {
+    const char* text;
+    const char* shown;
+  };
+  for (Stray c : {Stray{"a</b>b", "a</b>b"}, Stray{"a</u>b", "a</u>b"}, Stray{"a</color>b", "a</color>b"},
+                  Stray{"a</size>b", "a</size>b"}, Stray{"a</link>b", "a</link>b"},
+                  Stray{"<b>a</b></b>b", "a</b>b"}, Stray{"<color=red>a</color></color>b", "a</color>b"}}) {
+    engine::RichText t = engine::ParseRichText(c.text);
+    EXPECT_EQ(engine::PlainText(t), c.shown) << c.text;
+    for (const auto& span : t.spans) {
+      // The stray tag closes nothing, and opens nothing either.
+      if (span.text.find('b') != std::string::npos) {
+        EXPECT_FALSE(span.bold) << c.text;
+        EXPECT_FALSE(span.color.has_value()) << c.text;
+      }
+    }
+  }
+}
+
 struct LabelTest : uitest::UiWorld {
   engine::Label* label = nullptr;
   void SetUp() override {

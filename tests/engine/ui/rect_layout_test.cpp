@@ -9,6 +9,7 @@ using engine::ScreenRect;
 using engine::Vec2;
 
 struct Case {
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* rect;  // the RectTransform's fields as JSON
   ScreenRect at1920x1080;

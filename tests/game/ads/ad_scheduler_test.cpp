@@ -123,6 +123,7 @@ TEST_F(AdSchedulerTest, AFailedShowLeavesThePacingWhereItWas) {
 }
 
 struct RewardedCase {
+  friend void PrintTo(const RewardedCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   bool watchToTheEnd;
   int rewards;
@@ -198,6 +199,7 @@ TEST_F(AdSchedulerTest, EitherHideRemovesTheBottomBanner) {
 }
 
 struct ConsentCase {
+  friend void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::optional<int> stored;
   bool consent;

@@ -92,6 +92,7 @@ TEST_F(AppOpenTest, AllTiersFailThenNothingUntilTheNextForeground) {
 }
 
 struct FreshnessCase {
+  friend void PrintTo(const FreshnessCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::chrono::minutes age;
   bool shows;

@@ -27,22 +27,20 @@
 #include "outside/ads/local_app_open.h"
 #include "outside/ads/local_mediation.h"
 #include "outside/services.h"
+#include "tests/support/quick_ads.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_test {
 
 using Json = nlohmann::ordered_json;
 
+// The shared quick ads, with the banner kept on one ad for a whole run and the defaults' landing page
+// and reward name, which the whole-run checks count on.
 inline outside::AdsConfig QuickAds() {
-  outside::AdsConfig c;
-  c.initLatencySeconds = 0.1;
-  c.interstitial = {0.5, 1.0, 3.0, 1.0};
-  c.rewardedVideo = {0.5, 1.0, 5.0, 0.0};
-  c.banner = {0.2, 1.0, 0.0, 0.0};
-  c.appOpen = {0.3, 1.0, 2.0, 0.5};
-  c.rewardedRetrySeconds = 1.0;
+  outside::AdsConfig c = test_support::QuickAds();
   c.bannerRefreshSeconds = 100.0;
-  c.networks = {{"Test Network", "Bidding", 6.0, 12.0, 0.6, true}};
+  c.landingPageSeconds = outside::AdsConfig{}.landingPageSeconds;
+  c.rewardName = outside::AdsConfig{}.rewardName;
   return c;
 }
 

@@ -37,12 +37,25 @@ TEST_F(MusicTest, VolumeToZeroKeepsPlayingAndBackUpRestartsAStoppedTrack) {
 }
 
 TEST_F(MusicTest, MusicSwitchStopsEveryTrackButStartsNone) {
+  // A second music object with two tracks, so "every" is more than the first one.
+  engine::SceneObject& object = world.CreateObject("Two tracks");
+  Audio::Music& two = AddConfigured<Audio::Music>(object, [](Audio::Music& m) {
+    m.musics = {{"calm", Clip("music"), 0.6f}, {"busy", Clip("clothEffect"), 0.6f}};
+  });
+  two.Initialized(service.get());
   StartAsBootDoes(1.0f);
+  two.PlayMusic("calm");
+  two.PlayMusic("busy");
   ASSERT_TRUE(music->IsMusicPlaying("music"));
+  ASSERT_TRUE(two.IsMusicPlaying("calm") && two.IsMusicPlaying("busy"));
   service->OnMusicChanged.Invoke(false);
   EXPECT_FALSE(music->IsMusicPlaying("music"));
+  EXPECT_FALSE(two.IsMusicPlaying("calm"));
+  EXPECT_FALSE(two.IsMusicPlaying("busy"));
   service->OnMusicChanged.Invoke(true);
   EXPECT_FALSE(music->IsMusicPlaying("music"));
+  EXPECT_FALSE(two.IsMusicPlaying("calm"));
+  EXPECT_FALSE(two.IsMusicPlaying("busy"));
 }
 
 TEST_F(MusicTest, ThreeSecondFadeLowersByEqualStepsThenStopsAndRestores) {

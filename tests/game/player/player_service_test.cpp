@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include <string>
 #include <vector>
 
@@ -108,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, IntegerPieceTest,
                                          Piece{"2147483647", true, 2147483647}, Piece{"", false, 0},
                                          Piece{"2147483648", false, 0}, Piece{"3a", false, 0},
                                          Piece{" 3", false, 0}, Piece{"-", false, 0}, Piece{"+-3", false, 0},
-                                         Piece{"1.5", false, 0}));
+                                         Piece{"1.5", false, 0}),
+                         [](const testing::TestParamInfo<Piece>& info) { return test_support::CaseName(info.index, info.param.text); });
 
 TEST_F(PlayerServiceTest, CorruptListFailsTheCodecWithItsPlace) {
   store.SetString("level", "3~2~~x");

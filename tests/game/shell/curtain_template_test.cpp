@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/assets.h"
-#include "engine/scene/scene_loader.h"
+#include "engine/scene/content.h"
 #include "engine/scene/scene_template.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -40,15 +40,13 @@ void PrintTo(const Screen& s, std::ostream* os) { *os << s.name << " " << s.widt
 
 struct CurtainTemplateTest : testing::TestWithParam<Screen> {
   engine::World world;
-  engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
+  engine::Content content;
   test_support::TempDir temp;
   engine::LogCapture log;
 
   void SetUp() override {
-    engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
-    engine::RegisterTemplateAssets();
-    ASSERT_EQ(loader.LoadIndex(), "");
-    loader.Attach(world);
+    ASSERT_EQ(content.Open(PUTAWAY_DEFAULT_ASSETS), "");
+    content.Attach(world);
     world.GetSystem<engine::RenderSystem>().SetScreenSize({GetParam().width, GetParam().height});
   }
   void TearDown() override {

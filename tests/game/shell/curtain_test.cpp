@@ -94,8 +94,11 @@ TEST_F(CurtainTest, PendingCloseEndsWithItsSceneWhenAnotherLoadComesFirst) {
 TEST_F(CurtainTest, CurtainWithoutPanelsDoesNothingButWaits) {
   Loading& loading = world.CreateObject("Bare").AddComponent<Loading>();
   loading.LoadScene("1", 0.5f);
+  RunUntil(0.45);
+  EXPECT_TRUE(loads.empty()) << "a bare curtain still waits its time before it loads";
   RunUntil(0.6);
-  EXPECT_EQ(loads, std::vector<std::string>{"1"});
+  ASSERT_EQ(loads, std::vector<std::string>{"1"});
+  EXPECT_NEAR(loadClock[0], 0.5, 2 * kStep);
 }
 
 TEST_F(CurtainTest, TwoPlayPressesKeepOneCounter) {

@@ -110,6 +110,7 @@ TEST_F(AnalyticsEventsTest, NegativeIntegersAreWrittenAsPlainDecimalText) {
 }
 
 struct DaysCase {
+  friend void PrintTo(const DaysCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   engine::LocalTime firstLaunch;
   engine::LocalTime now;

@@ -121,6 +121,7 @@ TEST_F(RemoteSettingsTest, UnusablePlatformDeliversNothingAndTheSchedulerKeepsIt
 }
 
 struct ApplyCase {
+  friend void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* server;
   std::vector<std::string> delivered;
@@ -165,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CacheCase {
+  friend void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::chrono::hours later;
   int serverReads;

@@ -55,6 +55,7 @@ TEST_F(DispatcherTest, BehavioursAreCollectedInComponentOrderAndSwitchedOn) {
 }
 
 struct Landing {
+  friend void PrintTo(const Landing& c, std::ostream* os) { *os << c.name; }
   const char* name;
   bool inContainer;
   bool isSoundWrong;

@@ -12,20 +12,17 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
-#include "engine/scene/assets.h"
-#include "engine/scene/scene_loader.h"
+#include "engine/scene/content.h"
 #include "engine/scene/scene_template.h"
 
 struct WorldFixture : testing::Test {
   engine::World world;
-  engine::SceneLoader loader{PUTAWAY_DEFAULT_ASSETS};
+  engine::Content content;
   static constexpr double kStep = 1.0 / 60.0;
 
   WorldFixture() {
-    engine::AssetStore::Instance().SetRoot(PUTAWAY_DEFAULT_ASSETS);
-    engine::RegisterTemplateAssets();
-    loader.LoadIndex();
-    loader.Attach(world);
+    EXPECT_EQ(content.Open(PUTAWAY_DEFAULT_ASSETS), "");
+    content.Attach(world);
     world.GetSystem<engine::RenderSystem>().SetScreenSize({1280, 720});
   }
 

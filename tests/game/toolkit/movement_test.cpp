@@ -9,6 +9,7 @@ namespace {
 
 // A view of half-width 8 and half-height 5 (camera size 5 on a 16:10 screen).
 struct LimitCase {
+  friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   float paddingLeft, paddingRight;
   engine::Vec3 start;

@@ -48,6 +48,8 @@ TEST_F(PlacementTest, PressTakesTheObjectOutAndAReleaseAwayPutsItInTheHolder) {
   place->Down();
   EXPECT_EQ(ParentOf0(), &Get("Room").transform);
   EXPECT_EQ(Get("Box").transform.ChildCount(), 1);
+  // Carried away from every container under another parent, so only the release can bring it back.
+  Get("0").transform.SetParent(&Get("Pen").transform);
   Get("0").transform.SetPosition({-6, 2, 0});
   Frames(2);
   place->Up();
@@ -108,13 +110,13 @@ TEST_F(WorldFixture, MiddleSlideOrdersByHeightUntilItsLastStep) {
   o.GetComponent<TheMiddlePositonInParent>()->Up();
   EXPECT_EQ(r->sortingOrder, 25);
   int last = r->sortingOrder;
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 14; ++i) {
     Frames(1);
     EXPECT_LE(r->sortingOrder, last);
     last = r->sortingOrder;
   }
-  Frames(3);
   EXPECT_NEAR(o.transform.Position().y, 0.5, 1e-5);
+  EXPECT_LT(r->sortingOrder, 25) << "the order follows the slide down";
   EXPECT_GT(r->sortingOrder, 10);  // the end step does not re-order to trunc(0.5 * 20)
 }
 
@@ -142,6 +144,7 @@ TEST_F(WorldFixture, SetParentMovesBetweenItsThreeParents) {
 }
 
 struct OrderCase {
+  friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* last;  // the container's last child at the press: "" for none, "self" for the object itself
   const char* mine;

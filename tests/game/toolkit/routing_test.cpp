@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include "engine/scene/type_registry.h"
 #include "fixture.h"
 #include "game/levels/level_routing.h"
@@ -9,6 +11,7 @@
 namespace {
 
 struct Name {
+  friend void PrintTo(const Name& c, std::ostream* os) { *os << '"' << c.text << '"'; }
   const char* text;
   std::optional<int> value;
 };
@@ -24,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IntegerNameTest,
                                          Name{"block", std::nullopt}, Name{"Box", std::nullopt},
                                          Name{"", std::nullopt}, Name{"3a", std::nullopt},
                                          Name{"2147483647", 2147483647}, Name{"2147483648", std::nullopt},
-                                         Name{"+-3", std::nullopt}, Name{"1 2", std::nullopt}));
+                                         Name{"+-3", std::nullopt}, Name{"1 2", std::nullopt}),
+                         [](const testing::TestParamInfo<Name>& info) { return test_support::CaseName(info.index, info.param.text); });
 
 std::vector<std::string> gLog;
 

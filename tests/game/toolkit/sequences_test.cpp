@@ -62,11 +62,20 @@ TEST_F(SequenceTest, ResizeStartsOneFrameLater) {
 }
 
 TEST_F(SequenceTest, TwoSlidesRunSideBySideAndTheLaterStartedWritesLast) {
-  owner.StartRoutine(SlideLocal(world, o.transform, {0, 0, 0}, {1, 0, 0}, 0.5f));
+  int longSteps = 0, shortSteps = 0;
+  owner.StartRoutine(SlideLocal(world, o.transform, {0, 0, 0}, {1, 0, 0}, 0.5f, [&](bool) { ++longSteps; }));
   Frames(3);
-  owner.StartRoutine(SlideLocal(world, o.transform, {0, 0, 0}, {0, 2, 0}, 0.1f));
+  owner.StartRoutine(SlideLocal(world, o.transform, {0, 0, 0}, {0, 2, 0}, 0.1f, [&](bool) { ++shortSteps; }));
   EXPECT_EQ(world.Routines().RunningCount(), 2);
-  Frames(10);
+  Frames(2);
+  // Both step in every frame (each its first step at once); the one started later steps after the
+  // other, so its position is what stays.
+  EXPECT_EQ(longSteps, 1 + 3 + 2);
+  EXPECT_EQ(shortSteps, 1 + 2);
+  EXPECT_EQ(o.transform.LocalPosition().x, 0);
+  EXPECT_GT(o.transform.LocalPosition().y, 0);
+  EXPECT_LT(o.transform.LocalPosition().y, 2);
+  Frames(8);
   EXPECT_EQ(world.Routines().RunningCount(), 1);  // the short one ended; the long one goes on
   Frames(30);
   EXPECT_EQ(o.transform.LocalPosition(), (engine::Vec3{1, 0, 0}));
