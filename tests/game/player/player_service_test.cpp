@@ -159,6 +159,7 @@ TEST_F(PlayerServiceTest, LongCorruptProgressListKeepsEveryReadableEntry) {
   }
   store.SetString("level", text);
   engine::LogCapture log;
+  log.ExpectErrors();
   std::vector<int> level = player.GetDataLevel();
   ASSERT_EQ(level.size(), 301u);
   for (std::size_t i = 0; i < stored.size(); ++i) {
