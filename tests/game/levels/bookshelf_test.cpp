@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "game/levels/scene5_controller.h"
-#include "level_fixture.h"
+#include "level_scene_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/levels/hand_toturial.h"
-#include "level_fixture.h"
+#include "level_scene_fixture.h"
 
 namespace {
 

@@ -1,69 +1,51 @@
-// The frame's level run (every boot service, the scene index, a 1280 x 720 screen) with what the level
-// tests add: scenes written by the test (a camera of size 5 at the origin: 72 pixels per world unit),
-// a stored progress list, and a scripted pointer in world units of that camera.
+// A group level in a run with every service the boot scene registers (tests/game/hud/level_run.h), a
+// 1280 x 720 screen, and a pointer driven through the real input path. Levels open behind the HUD's
+// start delay, which pauses them; PlayableLevel waits until the level takes the pointer. The level's
+// sounds can be counted instead of played.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <fstream>
+#include <map>
 #include <string>
-#include <vector>
 
+#include "engine/core/log.h"
+#include "game/levels/scene_abstract.h"
 #include "tests/game/hud/level_run.h"
 
-namespace level_test {
+struct LevelFixture : level_test::LevelRunTest {
+  engine::LogCapture log;
+  SceneAbstract* level = nullptr;
+  std::map<SoundGame, int> sounds;
 
-class LevelTest : public LevelRunTest {
- protected:
-  static constexpr double kStep = 1.0 / 60.0;
-
-  // A booted run; `progress` (when given) is stored as the level progress list first.
-  engine::World& StartLevelRun(const std::vector<int>* progress = nullptr) {
-    GameRun& r = BootLevels();
-    if (progress) services.player->SaveDataLevel(*progress);
-    return *r.world;
+  // Boots the services and loads the scene; the load's error, or empty.
+  std::string LoadLevel(const std::string& scene) {
+    Boot();
+    loader->Attach(*run->world);  // the real scenes by their names, not the frame tests' stand-in level
+    std::string error = run->world->LoadSceneNow(scene);
+    if (!error.empty()) return error;
+    level = FindLevel();
+    return level ? "" : "no level controller in " + scene;
   }
-  // A booted run in which level names open the real level scenes; the shell's scenes, which the HUD
-  // leaves for, open empty.
-  GameRun& BootLevels(int width = 1280, int height = 720) {
-    GameRun& r = Boot({}, width, height);
-    const engine::SceneLoader* l = loader.get();
-    r.world->SetSceneLoader([l](engine::World& w, const std::string& name, engine::StagedScene& out) -> std::string {
-      if (name == "SelectLevel" || name == "Scenes/MainScene/Scenes/MainScene" || name == "Scenes/Entry") return {};
-      return l->Build(w, name, out);
-    });
-    return r;
+  // Runs until the HUD has lifted its start pause (a level without a HUD is playable at once).
+  void WaitUntilPlayable() {
+    Frames(static_cast<int>(3.5 / game_test::GameRun::kStep));
+    ASSERT_FALSE(level->isPauseGame);
   }
 
-  // Loads scene text (objects only; a camera of size 5 is added); returns the build error.
-  std::string LoadObjects(const std::string& objectsJson) {
-    std::string path = (dir / "fixture_scene.json").string();
-    std::ofstream(path) << R"({"objects": [{"name": "Main Camera", "transform": {"position": [0, 0, -10]},
-      "components": [{"type": "Camera", "orthographicSize": 5}]}, )"
-                        << objectsJson << "]}";
-    return run->world->LoadSceneNow(path);
+  // The controller's sound output, counted (set after creation, before the first frame).
+  template <class Controller>
+  void CountSounds() {
+    static_cast<Controller*>(level)->soundGame = [this](SoundGame s) { ++sounds[s]; };
   }
 
-  engine::World& World() { return *run->world; }
-  static engine::Vec2 Screen(float x, float y) { return {640 + x * 72, 360 - y * 72}; }
-  void Down(float x, float y) { World().Input().Push({engine::PointerEvent::Kind::Down, Screen(x, y)}); }
-  void Move(float x, float y) { World().Input().Push({engine::PointerEvent::Kind::Move, Screen(x, y)}); }
-  void Up(float x, float y) { World().Input().Push({engine::PointerEvent::Kind::Up, Screen(x, y)}); }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) World().Frame(kStep);
+    for (int i = 0; i < n; ++i) run->Frame();
   }
-  void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kStep))); }
-  // The object at that path, else the first of that name (the fixtures' names are unique).
-  engine::SceneObject& Get(const std::string& pathOrName) {
-    engine::SceneObject* o = nullptr;
-    World().ForEachObject([&](engine::SceneObject& x) {
-      if (!o && x.Path() == pathOrName) o = &x;
-    });
-    if (!o) o = World().Find(pathOrName);
-    EXPECT_NE(o, nullptr) << pathOrName;
-    return *o;
-  }
-};
+  void PointerDown(engine::Vec3 p) { run->world->Input().Push({engine::PointerEvent::Kind::Down, WorldToScreen(p)}); }
+  void PointerMove(engine::Vec3 p) { run->world->Input().Push({engine::PointerEvent::Kind::Move, WorldToScreen(p)}); }
+  void PointerUp(engine::Vec3 p) { run->world->Input().Push({engine::PointerEvent::Kind::Up, WorldToScreen(p)}); }
 
-}  // namespace level_test
+ private:
+  SceneAbstract* FindLevel();
+};

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_script.h"
-#include "level_fixture.h"
+#include "level_scene_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

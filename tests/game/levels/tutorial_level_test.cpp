@@ -5,7 +5,7 @@
 #include "engine/anim/particles.h"
 #include "game/levels/scene1_controller.h"
 #include "game/toolkit/move_gameobject.h"
-#include "level_fixture.h"
+#include "level_scene_fixture.h"
 
 namespace {
 
