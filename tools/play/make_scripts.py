@@ -93,8 +93,28 @@ def level1(w, h, mid):
     return s
 
 
+# The command-line runs of tests/cli start from a fresh data directory: the consent is agreed first and
+# the level opens after the boot scene, so the level's own script comes this much later.
+BOOT_OFFSET = 13.5
+
+
+def boot_first(level, script):
+    lines = [f"# Wins level {level} on a 1280 x 720 screen from a fresh data directory: agree to the consent, then",
+             f"# (the level opens after the boot, the curtain and the HUD start delay) the level's own script,",
+             f"# {BOOT_OFFSET} s later than tools/play/level{level}_win_1280x720.txt.",
+             "0.50 down 780 488", "0.60 up 780 488"]
+    for line in script.lines:
+        t, rest = line.split(" ", 1)
+        lines.append(f"{float(t) + BOOT_OFFSET:.3f} {rest}")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     here = os.path.dirname(__file__)
+    cli = os.path.join(here, "..", "..", "tests", "cli", "levels")
+    for level, fn in (("1", level1), ("5", level5)):
+        with open(os.path.join(cli, f"win_{level}.txt"), "w") as f:
+            f.write(boot_first(level, fn(1280, 720, False)))
     for (w, h) in ((1280, 720), (2340, 1080)):
         for level, fn in (("1", level1), ("5", level5)):
             fn(w, h, False).write(f"{here}/level{level}_win_{w}x{h}.txt", f"Level {level} played to its win.")
