@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/input/back_key.h"
 #include "game/audio/audio_service.h"
+#include "game/hud/game_view.h"
 #include "game/shell/boot_target.h"
 #include "game/shell/constanst.h"
 #include "game/shell/game_services.h"
@@ -13,14 +14,19 @@ namespace Shell {
 
 bool IsLeaving(const Loading* loading) { return loading && loading->close && loading->close->ActiveSelf(); }
 
-Loading* FindCurtain(engine::World& world) {
-  Loading* found = nullptr;
+namespace {
+template <class C>
+C* FindActive(engine::World& world) {
+  C* found = nullptr;
   world.ForEachObject([&](engine::SceneObject& o) {
     if (!found && o.ActiveInHierarchy())
-      if (Loading* l = o.GetComponent<Loading>()) found = l;
+      if (C* c = o.GetComponent<C>()) found = c;
   });
   return found;
 }
+}  // namespace
+
+Loading* FindCurtain(engine::World& world) { return FindActive<Loading>(world); }
 
 void InstallLevelBackRule(engine::World& world) {
   world.GetSystem<engine::BackKey>().AddHandler([&world] {
@@ -29,6 +35,8 @@ void InstallLevelBackRule(engine::World& world) {
       return false;
     Loading* curtain = FindCurtain(world);
     if (IsLeaving(curtain)) return true;
+    // An open panel of the level's HUD closes first; the level is left only from the bare level.
+    if (GameView* hud = FindActive<GameView>(world); hud && hud->CloseOpenPanel()) return true;
     if (engine::SceneObject* o = world.FindWithTag(Constanst::ServicesTag))
       if (auto* registry = o->GetComponent<Services::GameServices>())
         if (auto* audio = registry->GetService<Services::AudioService>()) audio->PlaySoundGame(SoundGame::button);

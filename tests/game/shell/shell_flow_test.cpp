@@ -5,10 +5,12 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/input/back_key.h"
 #include "engine/prefs/preference_store.h"
 #include "game/ads/ads_service.h"
 #include "game/audio/audio_service.h"
+#include "game/hud/game_view.h"
 #include "game/player/player_service.h"
 #include "game/shell/card.h"
 #include "game/shell/data.h"
@@ -255,10 +257,18 @@ TEST_F(MenuTest, EscQuitsFromTheMenuAndStepsBackFromTheLevelSelect) {
   EXPECT_TRUE(run->world->IsQuitRequested());
 }
 
-TEST_F(MenuTest, EscInALevelGoesBackToTheLevelSelectBehindTheCurtain) {
+TEST_F(MenuTest, EscInALevelClosesAnOpenPanelFirstThenGoesBackToTheLevelSelect) {
   run->world->LoadScene("99");  // the fixture level
   run->Run(4.0);
   ASSERT_EQ(run->Scene(), "99");
+  auto* hud = run->Find<GameView>();
+  ASSERT_NE(hud, nullptr);
+  hud->OpenSetting();
+  run->Run(0.5);
+  run->world->GetSystem<engine::BackKey>().Press();  // closes the settings panel, stays in the level
+  run->Run(2.0);
+  EXPECT_EQ(run->Scene(), "99");
+  EXPECT_FALSE(hud->CloseOpenPanel());
   run->world->GetSystem<engine::BackKey>().Press();
   EXPECT_NEAR(run->RunUntilScene(Constanst::SelectLevel), 1.2, 0.05);
 }
@@ -327,6 +337,9 @@ TEST_F(SelectTest, AnEntryOfTwoSwitchesOnTwoStarsAndAnOpenCardLoadsItsScene) {
   EXPECT_FALSE(two->stars[2]->IsOn());
   EXPECT_TRUE(CardNamed("1")->stars[2]->IsOn());
   EXPECT_TRUE(CardNamed("5")->block->ActiveSelf());
+  // Until level 4 exists its load fails with an error line, which this test expects.
+  engine::LogCapture log;
+  log.ExpectErrors();
   CardNamed("4")->btn->Press();
   run->Run(1.15);
   EXPECT_EQ(run->Scene(), Constanst::SelectLevel);
