@@ -1,4 +1,4 @@
-// Each group level won through the binary, as a player would: a fresh data directory, the boot scene
+// Each level won through the binary, as a player would: a fresh data directory, the boot scene
 // (consent agreed), the level opened with --scene, and a pointer script that drags every object to its
 // place through the real input path. The win must reach the analytics record as "level_end" with
 // success 1 for that level.
@@ -52,8 +52,8 @@ TEST_P(GroupLevelRun, IsWonByItsScriptAndReportedAsALevelEndWithSuccess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GroupLevelRun,
-                         testing::Values(WinRun{"2", 23}, WinRun{"3", 25}, WinRun{"4", 24}, WinRun{"6", 26},
-                                         WinRun{"7", 27}),
+                         testing::Values(WinRun{"1", 25}, WinRun{"2", 23}, WinRun{"3", 25}, WinRun{"4", 24}, WinRun{"5", 29},
+                                         WinRun{"6", 26}, WinRun{"7", 27}),
                          [](const auto& info) { return std::string("Level") + info.param.level; });
 
 }  // namespace
