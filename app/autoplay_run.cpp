@@ -20,6 +20,7 @@ std::unique_ptr<autoplay::AutoPlayer> MakeAutoPlayer(const Options& o) {
   p.seed = o.seed;
   p.levels = o.autoplayLevels;
   p.stopAtWin = !o.levelPictures.empty();
+  p.settleSeconds = o.autoplaySettle;
   if (p.levels.empty()) {
     if (auto n = autoplay::IntegerName(o.scene)) {
       p.levels = {*n};

@@ -36,7 +36,7 @@ const char* UsageText() {
          "               [--window WxH] [--safe-area X,Y,W,H] [--cutout X,Y,W,H] [--offline]\n"
          "               [--remote-config FILE] [--seed N] [--assets DIR] [--list-types]\n"
          "               [--autoplay] [--autoplay-levels 1,4] [--record FILE] [--autoplay-report FILE]\n"
-         "               [--level-pictures DIR] [--help]\n"
+         "               [--autoplay-settle S] [--level-pictures DIR] [--help]\n"
          "\n"
          "Without --headless, opens a window and runs the boot scene until the window is closed.\n"
          "--headless runs without window or audio device at a fixed step until --seconds or --frames are\n"
@@ -114,6 +114,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.autoplay = true;
     } else if (arg == "--record") {
       if (!value(o.record)) return false;
+    } else if (arg == "--autoplay-settle") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.autoplaySettle) || o.autoplaySettle < 0 || o.autoplaySettle > 60)
+        return error = "--autoplay-settle needs seconds from 0 to 60, not '" + v + "'", false;
     } else if (arg == "--level-pictures") {
       if (!value(o.levelPictures)) return false;
       o.autoplay = true;

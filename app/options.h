@@ -26,6 +26,7 @@ struct Options {
   std::vector<int> autoplayLevels;  // empty: the --scene level, else 1 to 7
   std::string record;               // the automatic player's pointer events as an input script
   std::string autoplayReport;       // its per-level results as JSON
+  double autoplaySettle = 0;        // seconds it looks at each new scene before acting
   std::string levelPictures;        // the --scene level's thumbnail and hint picture go here
   bool help = false;
   bool listTypes = false;

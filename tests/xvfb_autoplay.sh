@@ -19,7 +19,7 @@ rm -rf "$OUT/plan-data" "$OUT/window-data"
 mkdir -p "$OUT"
 
 # 1. The plan: the automatic player's own pointer events, headless.
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BIN" --headless --autoplay --autoplay-levels 1,2 --offline \
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BIN" --headless --autoplay --autoplay-levels 1,2 --autoplay-settle 4 --offline \
   --data-dir "$OUT/plan-data" --record "$OUT/plan.txt" --autoplay-report "$OUT/plan.json" 2>"$OUT/plan.log" ||
   { echo "FAIL: the headless plan did not finish"; cat "$OUT/plan.log"; exit 1; }
 
@@ -57,7 +57,7 @@ for line in open(f"{out}/plan.txt"):
         events.append((float(line[0]) + margin, line[1], float(line[2]), float(line[3])))
 level1 = [r for r in json.load(open(f"{out}/plan.json"))["levels"] if r["level"] == 1][0]
 downs = [e for e in events if e[1] == "down"]
-shots = {"menu": downs[1][0] - 0.3,  # the second press is play on the main menu
+shots = {"menu": downs[1][0] + 0.05,  # the second press is play on the main menu
          "mid-level": level1["startRun"] + margin + level1["runSeconds"] * 0.6,
          "win-panel": level1["startRun"] + margin + level1["runSeconds"] + 1.0}
 with open(f"{out}/shots.txt", "w") as f:
@@ -69,7 +69,9 @@ for t, kind, x, y in events:
         print(f"sleep {t - now:.3f}")
         now = t
     print(f"mousemove --window {window} {round(x)} {round(y)}")
-    if kind == "down": print("mousedown 1")
+    if kind == "down":
+        print(f"windowfocus {window}")  # no window manager keeps it: the game pauses without focus
+        print("mousedown 1")
     if kind == "up": print("mouseup 1")
 PY
 START=$(date +%s.%N)

@@ -97,6 +97,7 @@ void AutoPlayer::Decide(const engine::World& world, double now) {
     return;
   }
   if (world.HasPendingSceneLoad()) return Wait("the next scene");
+  if (now - sceneSince < options.settleSeconds) return Wait("the new scene to settle");
 
   if (leaving) {  // the last level's button was pressed; its scene has now been left
     if (scene != current.scene) {

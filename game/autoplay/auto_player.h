@@ -33,6 +33,7 @@ struct PlayerOptions {
   std::uint64_t seed = 1;
   double stallSeconds = 90;  // run time without progress before the player gives up
   bool stopAtWin = false;    // done when the last level's win panel shows (the picture tool)
+  double settleSeconds = 0;  // a look at each new scene before acting (slack for a replay in a window)
 };
 
 // One level as the player saw it.
