@@ -246,6 +246,7 @@ void World::DestroyNow(SceneObject& object) {
       c->destroyed = true;
       c->life->alive = false;
     }
+    ++o->componentsVersion;
     o->destroyed = true;
     o->life->alive = false;
   }
@@ -298,6 +299,7 @@ void World::RunDestroys() {
       if (c->created) c->OnDestroy();
       c->destroyed = true;
       c->life->alive = false;
+      ++c->owner->componentsVersion;
       hookListsDirty = true;
     }
     if (!comps.empty()) {
@@ -305,6 +307,7 @@ void World::RunDestroys() {
       for (Component* c : comps) {
         if (c->owner->destroyed) continue;  // goes with its object
         std::erase_if(c->owner->components, [](const std::unique_ptr<Component>& x) { return x->destroyed; });
+        ++c->owner->componentsVersion;
       }
     }
     std::vector<SceneObject*> objs;

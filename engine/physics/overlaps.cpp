@@ -39,6 +39,14 @@ void DropFrom(std::vector<PairNode*>& list, PairNode* p) {
 
 // ---------------------------------------------------------------- overlap pairs
 
+std::unique_ptr<PairNode> Impl::NewPair() {
+  if (freePairs.empty()) return std::make_unique<PairNode>();
+  std::unique_ptr<PairNode> p = std::move(freePairs.back());
+  freePairs.pop_back();
+  *p = PairNode{};
+  return p;
+}
+
 void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
   auto* a = static_cast<ColliderNode*>(proxyUserDataA);
   auto* b = static_cast<ColliderNode*>(proxyUserDataB);
@@ -47,7 +55,7 @@ void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
   std::uint64_t key = PairKey(*a, *b);
   auto [it, inserted] = overlapPairs.try_emplace(key);
   if (!inserted) return;
-  it->second = std::make_unique<PairNode>();
+  it->second = NewPair();
   PairNode& p = *it->second;
   p.key = key;
   p.a = a;
@@ -134,7 +142,7 @@ void Impl::UpdateContacts() {
     std::uint64_t key = PairKey(*a, *b);
     auto [it, inserted] = contactPairs.try_emplace(key);
     if (inserted) {
-      it->second = std::make_unique<PairNode>();
+      it->second = NewPair();
       PairNode& p = *it->second;
       p.key = key;
       p.a = a;
@@ -252,19 +260,39 @@ bool Impl::Live(const ColliderNode& c) const {
   return (rb && rb->IsActiveAndEnabled()) == c.body->hasRigidbody;
 }
 
-namespace {
-// Calls the hooks of every component of `self`'s object that overrides them. Components added by a
-// hook wait for the next report; `other` is checked before each call since a hook may reload the scene.
-void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
-  SceneObject& object = self.collider->Object();
-  const auto& components = object.Components();
-  std::uint32_t mask = contact ? hook::Contact : hook::Overlap;
-  if (phase == Phase::Stay) mask = contact ? hook::ContactStay : hook::OverlapStay;
-  const std::size_t n = components.size();
+const Listeners& Impl::ListenersOf(BodyNode& b) {
+  const SceneObject& object = *b.object;
+  // While the object's own reports are out its lists stay put (a hook's loop walks them); a change
+  // made meanwhile is picked up by the next report after that.
+  if (b.listenersVersion == object.ComponentsVersion() || b.dispatching > 0) return b.listeners;
+  b.listenersVersion = object.ComponentsVersion();
+  static constexpr std::uint32_t masks[Listeners::Kinds] = {hook::Overlap, hook::OverlapStay, hook::Contact,
+                                                             hook::ContactStay};
+  for (int k = 0; k < Listeners::Kinds; ++k) {
+    std::vector<Component*>& list = b.listeners.of[k];
+    list.clear();
+    for (const auto& c : object.Components())
+      if ((c->HookMask() & masks[k]) && !c->IsDestroyed()) list.push_back(c.get());
+  }
+  return b.listeners;
+}
+
+// Calls the hooks of every component of `self`'s object that overrides them, in the object's order.
+// Components added by a hook wait for the next report; `other` is checked before each call since a hook
+// may reload the scene. A component is freed only at the end of the frame or with its object (whose
+// collider is then gone), so the list's pointers stay good while `self.collider` does.
+void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
+  BodyNode& body = *self.body;
+  const int kind = contact ? (phase == Phase::Stay ? Listeners::ContactStay : Listeners::Contact)
+                           : (phase == Phase::Stay ? Listeners::OverlapStay : Listeners::Overlap);
+  const std::vector<Component*>& list = ListenersOf(body).of[kind];
+  const std::size_t n = list.size();
+  if (n == 0) return;
+  ++body.dispatching;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!other.collider || !self.collider || i >= components.size()) return;
-    Component& c = *components[i];
-    if (!(c.HookMask() & mask) || !c.IsCreated() || c.IsDestroyed()) continue;
+    if (!other.collider || !self.collider) break;
+    Component& c = *list[i];
+    if (!c.IsCreated() || c.IsDestroyed()) continue;
     Collider2D& o = *other.collider;
     if (contact) {
       if (phase == Phase::Begin) c.OnContactBegin(o);
@@ -276,8 +304,8 @@ void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact
       else c.OnOverlapEnd(o);
     }
   }
+  --body.dispatching;
 }
-}  // namespace
 
 void Impl::Send(Report& r) {
   if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);
