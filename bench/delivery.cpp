@@ -5,8 +5,9 @@
 // the level stepped in lockstep with a probe on every collider, so the measured level carries no probe.
 //
 //   bench_delivery [--smoke] [benchmark flags]
-//   bench_delivery --callgrind-steps=N   N steps in RunMeasuredSteps (the engine's) and RunFloor (the
-//       floor's walk), for callgrind's --toggle-collect; prints the stay reports they delivered
+//   bench_delivery --callgrind-steps=N [--floor]   N steps of the level by hand (RunMeasuredSteps), for
+//       callgrind's --toggle-collect on DeliverStep; with --floor, a probe on every collider and the
+//       floor's walk (RunFloor) after each step; prints the stay reports the steps delivered
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,13 @@
 #include <vector>
 
 #include "bench/level_rig.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PUTAWAY_CALLGRIND_ZERO_STATS() CALLGRIND_ZERO_STATS
+#else
+#define PUTAWAY_CALLGRIND_ZERO_STATS() std::fprintf(stderr, "bench_delivery: built without valgrind/callgrind.h: the count includes the warm-up\n")
+#endif
 
 namespace {
 
@@ -147,18 +155,32 @@ void BM_Delivery(benchmark::State& state) {
 // Kept out of line so callgrind can collect exactly these steps.
 [[gnu::noinline]] void RunMeasuredSteps(engine::PhysicsWorld& physics) { physics.FixedStep(kStep); }
 
-int CallgrindMode(int steps, int objects) {
-  Rigs rigs(objects);
+// Callgrind counts every DeliverStep of the process, so each count runs one level alone: the measured
+// one with its frames' own steps switched off (the frames only move the pointer on), or the probed one
+// for the floor's walk.
+int CallgrindMode(int steps, int objects, bool floorOnly) {
+  bench::LevelRig rig(objects);
+  rig.Frames(kWarmupFrames);
+  std::vector<std::pair<PairProbe*, engine::Collider2D*>> heard;
+  if (floorOnly)
+    rig.world.ForEachObject([&](engine::SceneObject& o) {
+      if (o.GetComponent<engine::Collider2D>()) o.AddComponent<PairProbe>().sink = &heard;
+    });
+  engine::PhysicsWorld& physics = rig.world.GetSystem<engine::PhysicsWorld>();
+  rig.world.GetTime().fixedDeltaTime = 1e9f;
+  PUTAWAY_CALLGRIND_ZERO_STATS();  // the warm-up's deliveries are not counted
   Floor floor;
   double reports = 0, sides = 0;
   for (int i = 0; i < steps; ++i) {
-    rigs.Advance(floor);
-    RunMeasuredSteps(rigs.physics);
-    RunFloor(floor);
-    reports += rigs.physics.GetStats().overlaps;
-    sides += static_cast<double>(floor.sides.size());
-    rigs.measured.Frame();
-    rigs.probed.Frame();
+    heard.clear();
+    RunMeasuredSteps(physics);
+    reports += physics.GetStats().overlaps;
+    if (floorOnly) {
+      floor.Take(heard);
+      RunFloor(floor);
+      sides += static_cast<double>(floor.sides.size());
+    }
+    for (int f = 0; f < 2; ++f) rig.Frame();
   }
   std::printf("steps %d\nstay reports %.0f\nfloor sides %.0f\n", steps, reports, sides);
   return 0;
@@ -169,8 +191,9 @@ int CallgrindMode(int steps, int objects) {
 int main(int argc, char** argv) {
   gSmoke = bench::SmokeRun(argc, argv);
   std::string objects = bench::TakeFlag(argc, argv, "--objects");
+  bool floorOnly = !bench::TakeFlag(argc, argv, "--floor").empty();
   if (std::string n = bench::TakeFlag(argc, argv, "--callgrind-steps"); !n.empty())
-    return CallgrindMode(std::stoi(n), objects.empty() ? 100 : std::stoi(objects));
+    return CallgrindMode(std::stoi(n), objects.empty() ? 100 : std::stoi(objects), floorOnly);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   struct Size {

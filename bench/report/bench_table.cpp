@@ -312,6 +312,12 @@ int main(int argc, char** argv) {
   // 7. Drag latency
   t.Row("drag latency (worst)", Counter(r, "drag_latency", "latency_max_frames"), "frames", 0, "0");
   // 8. Drawing
+  t.Spread("level frame drawn at 1280 x 720 (software renderer)", Counter(r, "drawing/100", "draw_min_ms"),
+           Counter(r, "drawing/100", "draw_med_ms"), Counter(r, "drawing/100", "draw_max_ms"), "ms");
+  t.Spread("  plain SDL floor: the same quads in the same order", Counter(r, "drawing/100", "floor_min_ms"),
+           Counter(r, "drawing/100", "floor_med_ms"), Counter(r, "drawing/100", "floor_max_ms"), "ms");
+  t.Spread("level drawing / plain SDL floor", Counter(r, "drawing/100", "ratio_min"), Counter(r, "drawing/100", "ratio_med"),
+           Counter(r, "drawing/100", "ratio_max"), "x", 1.3, "<= 1.3 x");
   t.Row("offscreen drawing 1280 x 720, level median", Counter(r, "drawing/100", "draw_p50_ms"), "ms");
   t.Row("offscreen drawing 1280 x 720, level p99", Counter(r, "drawing/100", "draw_p99_ms"), "ms");
 

@@ -304,10 +304,16 @@ void World::RunDestroys() {
     }
     if (!comps.empty()) {
       CompactHookLists();
-      for (Component* c : comps) {
-        if (c->owner->destroyed) continue;  // goes with its object
-        std::erase_if(c->owner->components, [](const std::unique_ptr<Component>& x) { return x->destroyed; });
-        ++c->owner->componentsVersion;
+      // The owners are read before any component is freed: two components of one object destroyed in
+      // the same frame both go with the first erase.
+      std::vector<SceneObject*> owners;
+      for (Component* c : comps)
+        if (!c->owner->destroyed) owners.push_back(c->owner);  // else it goes with its object
+      std::sort(owners.begin(), owners.end());
+      owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+      for (SceneObject* owner : owners) {
+        std::erase_if(owner->components, [](const std::unique_ptr<Component>& x) { return x->destroyed; });
+        ++owner->componentsVersion;
       }
     }
     std::vector<SceneObject*> objs;
