@@ -41,7 +41,10 @@ class OffscreenTarget final : public RenderTarget {
   }
   int Width() const override { return impl.width; }
   int Height() const override { return impl.height; }
-  Canvas& BeginFrame() override { return canvas; }
+  Canvas& BeginFrame() override {
+    impl.DropRetiredTextures();
+    return canvas;
+  }
   void EndFrame() override { SDL_RenderPresent(impl.renderer); }
   std::string SavePng(const std::string& path) override { return Save(surface, path); }
   std::uint32_t ReadPixel(int x, int y) override { return PixelOf(surface, x, y); }
@@ -114,6 +117,7 @@ int WindowTarget::Height() const {
 }
 
 Canvas& WindowTarget::BeginFrame() {
+  impl->canvasImpl.DropRetiredTextures();
   impl->canvasImpl.width = Width();
   impl->canvasImpl.height = Height();
   return impl->canvas;
