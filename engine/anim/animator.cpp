@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -98,10 +99,11 @@ void Animator::Advance(float dt) {
 SceneObject* Animator::FindPath(const std::string& path) {
   SceneObject* at = &Object();
   std::size_t start = 0;
-  while (at && start < path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(start, slash - start);
+  const std::string_view whole(path);
+  while (at && start < whole.size()) {
+    std::size_t slash = whole.find('/', start);
+    if (slash == std::string_view::npos) slash = whole.size();
+    std::string_view part = whole.substr(start, slash - start);
     SceneObject* found = nullptr;
     for (Transform* child : at->transform.Children())
       if (child->Object().Name() == part) {
@@ -120,9 +122,23 @@ void Animator::WarnOnce(const std::string& text) {
   Log::Warning(text);
 }
 
+// The curves' objects are looked up by path once per clip, and again only after the scene's structure
+// changed (an object renamed, moved in the hierarchy, made or destroyed can change what a path names).
+void Animator::ResolveTargets(const AnimationClip& clip) {
+  const std::uint64_t structure = GetWorld().StructureVersion();
+  if (targetsClip == &clip && targetsController == controller && targetsStructure == structure) return;
+  targets.clear();
+  for (const AnimationCurve& curve : clip.curves) targets.emplace_back(FindPath(curve.path));
+  targetsClip = &clip;
+  targetsController = controller;  // held, so a replaced controller's clip cannot reuse the address
+  targetsStructure = structure;
+}
+
 void Animator::ApplyPose(const AnimationClip& clip, float time) {
-  for (const AnimationCurve& curve : clip.curves) {
-    SceneObject* o = FindPath(curve.path);
+  ResolveTargets(clip);
+  for (std::size_t i = 0; i < clip.curves.size(); ++i) {
+    const AnimationCurve& curve = clip.curves[i];
+    SceneObject* o = targets[i].Get();
     if (!o) {
       WarnOnce("Animator on '" + Object().Path() + "': no object '" + curve.path + "' to animate");
       continue;

@@ -18,6 +18,7 @@
 
 #include "engine/anim/clip.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/system.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ class Animator : public Component {
   void FireEvents(const AnimationClip& clip, double from, double to);
   void CallEvent(const AnimationEvent& e);
   SceneObject* FindPath(const std::string& path);
+  void ResolveTargets(const AnimationClip& clip);
   void WarnOnce(const std::string& text);
 
   int current = -1;
@@ -69,6 +71,10 @@ class Animator : public Component {
   std::uint64_t generation = 0;  // grows on every state change
   std::vector<std::string> triggers;
   std::vector<std::string> warned;
+  std::vector<Ref<SceneObject>> targets;  // per curve of targetsClip
+  const AnimationClip* targetsClip = nullptr;
+  std::shared_ptr<const AnimatorController> targetsController;
+  std::uint64_t targetsStructure = 0;
 };
 
 class AnimatorSystem : public System {

@@ -36,8 +36,10 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::string line(text);
   std::replace(line.begin(), line.end(), '\n', ' ');
   bool toStderr = level >= state.stderrLevel;
+  bool expected = false;
+  for (LogCapture* capture : state.captures) expected = expected || capture->expectErrors;
   for (LogCapture* capture : state.captures) {
-    capture->lines.push_back({level, line});
+    capture->lines.push_back({level, line, expected});
     if (!capture->passThrough) toStderr = false;
   }
   if (toStderr) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());

@@ -15,6 +15,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 struct LogLine {
   LogLevel level;
   std::string text;
+  bool expected = false;  // written while a capture expected errors (see LogCapture::ExpectErrors)
 };
 
 class Log {
@@ -46,11 +47,15 @@ class LogCapture {
   void Clear() { lines.clear(); }
   // Silences stderr for the capture's lifetime (the default), or lets lines through.
   void PassThrough(bool on) { passThrough = on; }
+  // Error lines written while this capture expects them are part of what the code under test does
+  // (a bad file reported): the test suite's watcher does not count them against the test.
+  void ExpectErrors(bool on = true) { expectErrors = on; }
 
  private:
   friend class Log;
   std::vector<LogLine> lines;
   bool passThrough = false;
+  bool expectErrors = false;
 };
 
 }  // namespace engine

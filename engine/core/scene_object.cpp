@@ -16,6 +16,12 @@ void SceneObject::SetLayer(int newLayer) {
   layer = newLayer;
 }
 
+void SceneObject::SetName(std::string newName) {
+  if (newName == name) return;
+  name = std::move(newName);
+  if (inWorld) world->MarkStructureChanged();  // paths that named the object may name another now
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf == active) return;
   activeSelf = active;

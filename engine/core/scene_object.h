@@ -31,7 +31,7 @@ class SceneObject {
   // the dump.
   std::uint64_t Id() const { return id; }
   const std::string& Name() const { return name; }
-  void SetName(std::string newName) { name = std::move(newName); }
+  void SetName(std::string newName);
   const std::string& Tag() const { return tag; }
   void SetTag(std::string newTag) { tag = std::move(newTag); }
   int Layer() const { return layer; }

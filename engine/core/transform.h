@@ -53,12 +53,20 @@ class Transform {
   // tell when an object was moved through its transform.
   std::uint32_t Version() const { return version; }
 
+  // Marks this transform as one the interface lays out (a RectTransform's): its pose changes are
+  // counted in InterfaceMoves, so the layout runs again only after one of them moved.
+  void WatchForLayout() { layoutWatched = true; }
+  static std::uint64_t InterfaceMoves() { return interfaceMoves; }
+
  private:
   friend class World;
   friend class SceneObject;
   Vec3 ApplyLocal(Vec3 p) const;
   Vec3 InverseLocal(Vec3 p) const;
-  void Touch() { ++version; }
+  void Touch() {
+    ++version;
+    if (layoutWatched) ++interfaceMoves;
+  }
 
   SceneObject* owner;
   Transform* parent = nullptr;
@@ -67,6 +75,8 @@ class Transform {
   float localRotation = 0;
   Vec3 localScale = Vec3::One();
   std::uint32_t version = 0;
+  bool layoutWatched = false;
+  static inline std::uint64_t interfaceMoves = 0;
 };
 
 }  // namespace engine

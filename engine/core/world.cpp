@@ -81,6 +81,7 @@ SceneObject* World::Commit(StagedScene&& staged, Transform* parent) {
     }
   }
   hierarchyChanged = true;
+  ++structureVersion;
   // Every object's active state is known before any hook runs, so a creation hook sees the whole scene.
   for (Transform* root : staged.roots) {
     bool parentActive = root->parent ? root->parent->Object().ActiveInHierarchy() : true;
@@ -153,6 +154,7 @@ void World::Enable(Component& c) {
 void World::Disable(Component& c) { c.OnDisable(); }
 
 void World::OnComponentAttached(SceneObject& object, Component& c) {
+  ++structureVersion;
   if (!object.activeInHierarchy) return;
   if (!object.created) {
     RunCreation(object);
@@ -165,6 +167,7 @@ void World::OnComponentAttached(SceneObject& object, Component& c) {
 }
 
 void World::OnComponentEnabledChanged(Component& c) {
+  ++structureVersion;
   if (!c.created || c.destroyed || !c.owner->activeInHierarchy) return;
   if (c.enabled)
     Enable(c);
@@ -188,6 +191,7 @@ void World::RefreshActive(SceneObject& o, bool parentActive, std::vector<SceneOb
 }
 
 void World::OnActiveChanged(SceneObject& object) {
+  ++structureVersion;
   const Transform* p = object.transform.parent;
   std::vector<SceneObject*> deactivated;
   RefreshActive(object, p ? p->Object().activeInHierarchy : true, deactivated);
@@ -202,6 +206,7 @@ void World::Reparent(Transform& child, Transform* newParent) {
   }
   child.parent = newParent;
   hierarchyChanged = true;
+  ++structureVersion;
   if (newParent)
     newParent->children.push_back(&child);
   else if (child.Object().inWorld)
@@ -261,6 +266,7 @@ void World::DestroyNow(SceneObject& object) {
   }
   top.parent = nullptr;
   hierarchyChanged = true;
+  ++structureVersion;
   hookListsDirty = true;
   objectsDirty = true;
 }
@@ -301,6 +307,7 @@ void World::RunDestroys() {
       c->life->alive = false;
       ++c->owner->componentsVersion;
       hookListsDirty = true;
+      ++structureVersion;
     }
     if (!comps.empty()) {
       CompactHookLists();

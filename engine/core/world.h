@@ -73,6 +73,11 @@ class World {
   // Numbers every object in depth-first hierarchy order, when the hierarchy changed since last time.
   void RefreshHierarchyOrder();
   void MarkHierarchyChanged() { hierarchyChanged = true; }
+  // Grows on every change of the scene's structure: objects made or destroyed, re-parented, renamed,
+  // activated or deactivated, components added, enabled, disabled or removed. Caches of what lies
+  // where (interface layout, animation targets) compare it instead of walking the scene every frame.
+  std::uint64_t StructureVersion() const { return structureVersion; }
+  void MarkStructureChanged() { ++structureVersion; }
 
   // --- scenes ---
   void SetSceneLoader(SceneLoaderFn loader) { sceneLoader = std::move(loader); }
@@ -160,6 +165,7 @@ class World {
   bool objectsDirty = false;
   bool rootsDirty = false;
   bool hierarchyChanged = true;
+  std::uint64_t structureVersion = 0;
 
   std::vector<std::unique_ptr<System>> systems;  // in the order they were made (destroyed in reverse)
   std::vector<System*> orderedSystems;            // in their SystemOrder

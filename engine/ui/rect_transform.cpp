@@ -108,6 +108,11 @@ void RectTransform::WriteSubtree() {
   ForEachRectBelow(GetTransform(), [](RectTransform& r) { r.Write(); });
 }
 
+void RectTransform::OnCreate() {
+  GetTransform().WatchForLayout();
+  Sync();
+}
+
 void RectTransform::Sync() {
   TakeOverTransformMove();
   Write();

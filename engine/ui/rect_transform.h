@@ -55,10 +55,11 @@ class RectTransform final : public Component {
   Vec2 Size() const;
 
   // Writes the Transform from the rectangle (after taking over a move made through the Transform);
-  // the screen-space layer calls it for every rectangle before it reads input and before it draws.
+  // the screen-space layer calls it for every active rectangle before it reads input and before it
+  // draws, in frames where something changed (UiSystem::Layout).
   void Sync();
 
-  void OnCreate() override { Sync(); }
+  void OnCreate() override;
 
   static void Reflect(TypeBuilder<RectTransform>& t);
 
@@ -98,7 +99,7 @@ class ScreenCanvas final : public Component {
   float ScaleFactor() const { return scale; }
   Vec2 ScreenSize() const { return screen; }
   Vec2 ReferenceSize() const { return {screen.x / scale, screen.y / scale}; }  // the canvas rectangle
-  // Sets the screen size and places the root's Transform (the layer does this every frame).
+  // Sets the screen size and places the root's Transform (the layer does this in each layout pass).
   void Fit(Vec2 screenSize);
 
   void OnEnable() override;

@@ -23,14 +23,15 @@ void Walk(SceneObject& object, bool isRoot, F&& fn) {
   for (std::size_t i = 0; i < children.size(); ++i) Walk(children[i]->Object(), false, fn);
 }
 
-// Layout runs over inactive objects too, so a panel is already in place in the frame it is shown.
+// Active objects only: showing a panel changes the structure, so it is laid out in the same frame,
+// before it is drawn or hit.
 void LayoutWalk(SceneObject& object) {
   if (auto* rect = object.GetComponent<RectTransform>()) rect->Sync();
   if (auto* grid = object.GetComponent<GridLayout>(); grid && grid->IsActiveAndEnabled()) grid->Arrange();
   const auto& children = object.transform.Children();
   for (std::size_t i = 0; i < children.size(); ++i) {
     SceneObject& child = children[i]->Object();
-    if (!child.GetComponent<ScreenCanvas>()) LayoutWalk(child);
+    if (child.ActiveInHierarchy() && !child.GetComponent<ScreenCanvas>()) LayoutWalk(child);
   }
 }
 
@@ -84,9 +85,18 @@ UiSystem::UiSystem(World& w) : System(w, SystemOrder::Interface) {
 
 void UiSystem::Register(ScreenCanvas& canvas) {
   if (std::find(canvases.begin(), canvases.end(), &canvas) == canvases.end()) canvases.push_back(&canvas);
+  MarkLayoutDirty();
 }
 
-void UiSystem::Unregister(ScreenCanvas& canvas) { std::erase(canvases, &canvas); }
+void UiSystem::Unregister(ScreenCanvas& canvas) {
+  std::erase(canvases, &canvas);
+  MarkLayoutDirty();
+}
+
+bool UiSystem::LayoutIsCurrent(Vec2 screen) const {
+  return !layoutDirty && screen.x == laidOutScreen.x && screen.y == laidOutScreen.y &&
+         world.StructureVersion() == laidOutStructure && Transform::InterfaceMoves() == laidOutMoves;
+}
 
 std::vector<ScreenCanvas*> UiSystem::SortedCanvases() {
   world.RefreshHierarchyOrder();
@@ -99,10 +109,17 @@ std::vector<ScreenCanvas*> UiSystem::SortedCanvases() {
 }
 
 void UiSystem::Layout(Vec2 screen) {
+  if (LayoutIsCurrent(screen)) return;
   for (ScreenCanvas* canvas : SortedCanvases()) {
     canvas->Fit(screen);
     LayoutWalk(canvas->Object());
   }
+  ++layoutPasses;
+  // What the pass itself wrote is laid out already: the state after it is the one to compare with.
+  layoutDirty = false;
+  laidOutScreen = screen;
+  laidOutStructure = world.StructureVersion();
+  laidOutMoves = Transform::InterfaceMoves();
 }
 
 SceneObject* UiSystem::Raycast(Vec2 p) {

@@ -1,4 +1,4 @@
-// The screen-space layer: lays out every canvas, draws it over the world (render layer 100, canvases by
+// The screen-space layer: lays out every canvas when something changed, draws it over the world (render layer 100, canvases by
 // sortingOrder, objects in hierarchy order) and delivers pointer presses to widgets.
 //
 // Presses are delivered in step 3 of the frame, right after the pointer is read: the topmost object
@@ -13,6 +13,7 @@
 // PointerInput::Unclaimed() and never sees such a gesture; PointerInput::State() still shows it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -53,8 +54,16 @@ class UiSystem : public System {
   void Register(ScreenCanvas& canvas);
   void Unregister(ScreenCanvas& canvas);
 
-  // Fits every canvas to `screen` and brings every rectangle's Transform in step.
+  // Fits every canvas to `screen` and brings the rectangles of its active objects and their Transforms
+  // in step. It does the work only when something changed since the last pass: the screen size, the
+  // scene's structure (an object shown, hidden, made, moved in the hierarchy, renamed), or the pose of
+  // a rectangle (an animation, a tween, game code moving it). The RectTransform setters write at once.
+  // Changes the layer cannot see (a canvas's referenceResolution or match, a grid's fields, set by
+  // code) call MarkLayoutDirty.
   void Layout(Vec2 screen);
+  void MarkLayoutDirty() { layoutDirty = true; }
+  // Layout passes that did the work, for tests and benchmarks.
+  long LayoutPasses() const { return layoutPasses; }
   // The topmost object under `screenPoint` that takes presses; null when there is none.
   SceneObject* Raycast(Vec2 screenPoint);
   // The object that got the current press (null when the pointer is up or the press missed widgets).
@@ -69,11 +78,17 @@ class UiSystem : public System {
  private:
   std::vector<ScreenCanvas*> SortedCanvases();
   void Dispatch();
+  bool LayoutIsCurrent(Vec2 screen) const;
 
   std::vector<ScreenCanvas*> canvases;
   Ref<SceneObject> pressTarget;
   Vec2 pressPosition;
   bool pressOverWidget = false;
+  bool layoutDirty = true;
+  Vec2 laidOutScreen;
+  std::uint64_t laidOutStructure = 0;
+  std::uint64_t laidOutMoves = 0;
+  long layoutPasses = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "game/audio/audio_service.h"
 
-#include <stdexcept>
-
 #include "engine/core/log.h"
 
 namespace Services {
@@ -9,9 +7,8 @@ namespace Services {
 AudioService::AudioService(Audio::Music* musicPlayer, const std::vector<Audio::Sound>& sounds,
                            engine::SceneObject& soundObject, engine::Platform& platform)
     : music(musicPlayer), platform(platform) {
-  // Refused before the music player subscribes, so a failed construction leaves no listener behind.
-  if (const std::string* name = Audio::FindDuplicateName(sounds))
-    throw std::invalid_argument("the sound name '" + *name + "' is used twice");
+  PUTAWAY_ASSERT(!Audio::FindDuplicateName(sounds),
+                 "the sound list names a sound twice: make the service with AudioService::Create, which reports it");
   if (music) music->Initialized(this);
   Audio::AddSources(soundObject, sounds, soundAudioSources);
   // The base volume is what the source holds, so a configured volume outside 0-1 counts as clamped.
@@ -21,6 +18,18 @@ AudioService::AudioService(Audio::Music* musicPlayer, const std::vector<Audio::S
   for (const auto& [name, value] : kSoundGameNames)
     if (!soundAudioSources.count(name)) missing += std::string(missing.empty() ? "" : ", ") + name;
   if (!missing.empty()) engine::Log::Warning("audio: no sound is configured for " + missing);
+}
+
+std::shared_ptr<AudioService> AudioService::Create(Audio::Music* music, const std::vector<Audio::Sound>& sounds,
+                                                   engine::SceneObject& soundObject, std::string& error,
+                                                   engine::Platform& platform) {
+  // Refused before the music player subscribes, so a failed construction leaves no listener behind.
+  if (const std::string* name = Audio::FindDuplicateName(sounds)) {
+    error = "audio: the sound name '" + *name + "' is used twice";
+    engine::Log::Error(error);
+    return nullptr;
+  }
+  return std::make_shared<AudioService>(music, sounds, soundObject, platform);
 }
 
 AudioService::~AudioService() { life->alive = false; }

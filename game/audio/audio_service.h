@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,7 +34,13 @@ class AudioService {
   engine::Event<float> OnMusicVolumeChanged;
 
   // Adds one source per sound to `soundObject` (the persistent "Sound" object) and hands itself to
-  // the music player. A sound name used twice throws std::invalid_argument and adds nothing.
+  // the music player. A sound name used twice is the construction failure: null, `error` set and
+  // logged, nothing added, the music player not given the service.
+  static std::shared_ptr<AudioService> Create(Audio::Music* music, const std::vector<Audio::Sound>& sounds,
+                                              engine::SceneObject& soundObject, std::string& error,
+                                              engine::Platform& platform = engine::Platform::Main());
+  // As Create for a list known to be good (a scene's list, checked at load); a name used twice is
+  // misuse and stops with an assertion.
   AudioService(Audio::Music* music, const std::vector<Audio::Sound>& sounds, engine::SceneObject& soundObject,
                engine::Platform& platform = engine::Platform::Main());
   ~AudioService();

@@ -1,18 +1,16 @@
 #include "game/audio/tracks.h"
 
-#include <stdexcept>
-
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace Audio {
 
 void AddSources(engine::SceneObject& object, const std::vector<Sound>& sounds, SourceMap& sources) {
-  if (const std::string* name = FindDuplicateName(sounds))
-    throw std::invalid_argument("the sound name '" + *name + "' is used twice");
-  for (const Sound& sound : sounds) {
-    if (sources.count(sound.Name))
-      throw std::invalid_argument("the sound name '" + sound.Name + "' is used twice");
-  }
+  // Scene files cannot get here with a name twice (the sound list refuses it at load, with its place).
+  PUTAWAY_ASSERT(!FindDuplicateName(sounds),
+                 "a sound list built in code names a sound twice: give each its own Name (Audio::FindDuplicateName)");
+  for (const Sound& sound : sounds)
+    PUTAWAY_ASSERT(!sources.count(sound.Name), "sources are added once per object: a sound name is already in use");
   for (const Sound& sound : sounds) {
     engine::AudioSource& source = object.AddComponent<engine::AudioSource>();
     source.SetPlayOnCreate(false);

@@ -16,8 +16,8 @@ namespace Audio {
 using SourceMap = std::map<std::string, engine::Ref<engine::AudioSource>>;
 using VolumeMap = std::map<std::string, float>;
 
-// Adds a source per sound to `object`, in list order, none playing by itself. A name used twice
-// throws std::invalid_argument before any source is added.
+// Adds a source per sound to `object`, in list order, none playing by itself. A name used twice is
+// misuse (scene lists are checked at load) and stops with an assertion before any source is added.
 void AddSources(engine::SceneObject& object, const std::vector<Sound>& sounds, SourceMap& sources);
 
 // The source under `name`, or null when the name is not configured or its source is gone.

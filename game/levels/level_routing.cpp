@@ -25,8 +25,13 @@ void LevelRouting::Action2(engine::World& world, float distance, std::optional<s
   Route(world, Query::Top, distance, layerMask.value_or(engine::kDefaultLayerMask));
 }
 
+void LevelRouting::Bind(const engine::Component& component, const std::vector<engine::Ref<Actions>>& list) {
+  owner = component.Life();
+  actions = &list;
+}
+
 Actions* LevelRouting::Entry(int index, const char* what) {
-  if (actions && index >= 0 && index < static_cast<int>(actions->size()))
+  if (actions && owner && owner->alive && index >= 0 && index < static_cast<int>(actions->size()))
     if (Actions* a = (*actions)[static_cast<std::size_t>(index)].Get()) return a;
   if (warnedGesture != gesture) {
     warnedGesture = gesture;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -28,8 +29,12 @@ class Actions;
 
 class LevelRouting {
  public:
-  std::vector<engine::Ref<Actions>>* actions = nullptr;  // the level's list
   engine::Ref<engine::Collider2D> curColl;
+
+  // The level's `actions` list, a field of `owner` (the level controller). The routing reads it only
+  // while the owner lives, so a routing that outlives or is copied away from its controller routes
+  // nothing instead of reading freed memory.
+  void Bind(const engine::Component& owner, const std::vector<engine::Ref<Actions>>& actions);
 
   void Action(engine::World& world, float distance, std::optional<std::uint32_t> layerMask = std::nullopt);
   void Action2(engine::World& world, float distance, std::optional<std::uint32_t> layerMask = std::nullopt);
@@ -38,6 +43,8 @@ class LevelRouting {
   enum class Query { Single, Top };
   void Route(engine::World& world, Query query, float distance, std::uint32_t mask);
   Actions* Entry(int index, const char* what);
+  const std::vector<engine::Ref<Actions>>* actions = nullptr;
+  engine::LifeTokenPtr owner;
   std::uint64_t warnedGesture = 0;  // the gesture whose inconsistency has been logged
   std::uint64_t gesture = 0;
 };

@@ -9,7 +9,7 @@
 #include "engine/scene/type_registry.h"
 
 void PlaygroundController::OnCreate() {
-  routing.actions = &actions;
+  routing.Bind(*this, actions);
   for (int i = 0; i < kSoundGameCount; ++i) {
     auto& source = Object().AddComponent<engine::AudioSource>();
     std::string error, name(SoundGameName(static_cast<SoundGame>(i)));

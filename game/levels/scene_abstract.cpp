@@ -12,7 +12,7 @@
 #include "game/telemetry/telemetry_service.h"
 
 void SceneAbstract::InintService() {
-  routing.actions = &actions;
+  routing.Bind(*this, actions);
   gameServices = Services::LookUpGameServices(GetWorld());
   if (!gameServices) return;
   inputService = gameServices->GetService<Services::InputService>();

@@ -1,21 +1,25 @@
 // Small checks on engine references.
 #pragma once
 
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 #include "engine/core/handle.h"
+#include "engine/core/log.h"
 
 // A required engine object was null or already destroyed.
-class ArgumentNullError : public std::invalid_argument {
- public:
-  explicit ArgumentNullError(const std::string& paramName)
-      : std::invalid_argument("argument '" + paramName + "' is null or destroyed"), paramName(paramName) {}
-  const std::string paramName;
+struct ArgumentNullError {
+  std::string paramName;
+  std::string Message() const { return "argument '" + paramName + "' is null or destroyed"; }
 };
 
-// A destroyed target counts as null: the handle reads as invalid once its target is gone.
+// A destroyed target counts as null: the handle reads as invalid once its target is gone. The failure
+// comes back to the caller (and goes to the log as an error) instead of unwinding through the frame:
+//   if (ThrowIfNull(target, "target")) return;
 template <class T>
-void ThrowIfNull(const engine::Ref<T>& o, const std::string& paramName = "o") {
-  if (!o.IsValid()) throw ArgumentNullError(paramName);
+[[nodiscard]] std::optional<ArgumentNullError> ThrowIfNull(const engine::Ref<T>& o, const std::string& paramName = "o") {
+  if (o.IsValid()) return std::nullopt;
+  ArgumentNullError failure{paramName};
+  engine::Log::Error(failure.Message());
+  return failure;
 }

@@ -34,8 +34,8 @@ class GameServiceContainer : public IServiceProvider {
   }
   void AddService(const std::type_info* interfaceType, ServiceObject service);
 
-  // Null when `T` was never added; std::bad_cast when the object stored under `T` is not a `T`
-  // (only the untyped AddService can store one).
+  // Null when `T` was never added; also null, with an error line, when the object stored under `T` is
+  // not a `T` (only the untyped AddService can store one).
   template <class T>
   T* GetService() const {
     return GetService(&typeid(T)).template As<T>();

@@ -18,7 +18,7 @@ bool engine::FieldCodec<GroupObject>::Read(const FieldValue& v, GroupObject& out
   auto parent = v.Member("parent");
   if (!objects) return ctx.Fail(v, "missing required field 'objects' of a group"), false;
   if (!parent) return ctx.Fail(v, "missing required field 'parent' of a group"), false;
-  return FieldCodec<std::vector<Ref<SceneObject>>>::Read(*objects, out.objects, ctx) &&
+  return FieldCodec<std::vector<Ref<SceneObject>>>::Read(*objects, out.objects.Items(), ctx) &&
          FieldCodec<Ref<SceneObject>>::Read(*parent, out.parent, ctx);
 }
 
@@ -44,9 +44,8 @@ void Collect(const std::vector<engine::Ref<engine::SceneObject>>& objects, std::
 }
 }  // namespace
 
-void ReOrganize::Initialize(const std::vector<engine::Ref<engine::SceneObject>>& list, engine::SceneObject* container,
-                            bool reOrder) {
-  objects = &list;
+void ReOrganize::Initialize(const SharedObjectList& list, engine::SceneObject* container, bool reOrder) {
+  objects = list;
   parent = container;
   reSetOderBy = reOrder;
   myOrderBy = container ? container->GetComponent<engine::SpriteRenderer>() : nullptr;
@@ -61,9 +60,8 @@ void ReOrganize::Initialize(const std::vector<engine::Ref<engine::SceneObject>>&
 }
 
 int ReOrganize::IndexOfInObjects(const engine::SceneObject& child) const {
-  if (!objects) return -1;
-  for (std::size_t i = 0; i < objects->size(); ++i)
-    if ((*objects)[i].Get() == &child) return static_cast<int>(i);
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].Get() == &child) return static_cast<int>(i);
   return -1;
 }
 
@@ -103,8 +101,7 @@ void ReOrganize::ResetOderBy2() {
 }
 
 void ReOrganize::ResetOderByFollowY() {
-  if (!objects) return;
-  for (auto& o : *objects) {
+  for (auto& o : objects) {
     if (!o) continue;
     int i = IndexOfInObjects(*o);
     if (i < 0 || !renderersTotal[i]) continue;
@@ -148,8 +145,7 @@ void ReOrganize::DisableConllide() {
 }
 
 void ReOrganize::LimitExtraHorizontalMovement(float r) {
-  if (!objects) return;
-  for (auto& o : *objects) {
+  for (auto& o : objects) {
     if (!o) continue;
     engine::Vec3 p = o->transform.LocalPosition();
     o->transform.SetLocalPosition({ClampLimit(p.x, -r, r), p.y, 0});

@@ -4,6 +4,7 @@
 // controllers hold the groups (read from the level scene) and call these from their per-frame step.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,39 @@ class SetRotation;
 class SetChildPositonInParent;
 class LimitedRangeOfMovement;
 
+// The objects of a group: one list that the group and its ReOrganize share (ReOrganize works on the
+// group's own list, not on a copy). Copies of a group share it too, so a group moved or copied in the
+// level's vector of groups never leaves its ReOrganize reading freed memory. Assigning a list of
+// objects replaces the contents of the shared list.
+class SharedObjectList {
+ public:
+  using List = std::vector<engine::Ref<engine::SceneObject>>;
+  SharedObjectList() : list(std::make_shared<List>()) {}
+  SharedObjectList& operator=(std::initializer_list<engine::Ref<engine::SceneObject>> objects) {
+    *list = objects;
+    return *this;
+  }
+  SharedObjectList& operator=(List objects) {
+    *list = std::move(objects);
+    return *this;
+  }
+  List& Items() { return *list; }
+  const List& Items() const { return *list; }
+  operator const List&() const { return *list; }  // NOLINT: reads as the plain list
+  std::size_t size() const { return list->size(); }
+  bool empty() const { return list->empty(); }
+  const engine::Ref<engine::SceneObject>& operator[](std::size_t i) const { return (*list)[i]; }
+  List::const_iterator begin() const { return list->begin(); }
+  List::const_iterator end() const { return list->end(); }
+  bool SharesWith(const SharedObjectList& other) const { return list == other.list; }
+
+ private:
+  std::shared_ptr<List> list;
+};
+
 class ReOrganize {
  public:
-  const std::vector<engine::Ref<engine::SceneObject>>* objects = nullptr;  // the group's own list
+  SharedObjectList objects;  // the group's own list, shared
   engine::Ref<engine::SceneObject> parent;
   bool reSetOderBy = false;
   engine::Ref<engine::SpriteRenderer> myOrderBy;
@@ -35,8 +66,7 @@ class ReOrganize {
   std::vector<engine::Ref<SetChildPositonInParent>> setChildPositonInParentsTotal;
   std::vector<engine::Ref<LimitedRangeOfMovement>> limitedRangeOfMovementsTotal;
 
-  void Initialize(const std::vector<engine::Ref<engine::SceneObject>>& objects, engine::SceneObject* parent,
-                  bool reSetOderBy);
+  void Initialize(const SharedObjectList& objects, engine::SceneObject* parent, bool reSetOderBy);
   int IndexOfInObjects(const engine::SceneObject& child) const;
 
   void ResetOderBy();
@@ -59,11 +89,11 @@ class ReOrganize {
 
 class GroupObject {
  public:
-  std::vector<engine::Ref<engine::SceneObject>> objects;
+  SharedObjectList objects;
   engine::Ref<engine::SceneObject> parent;
   int previousChildCount = -1;
 
-  const std::vector<engine::Ref<engine::SceneObject>>& GetObjects() const { return objects; }
+  const std::vector<engine::Ref<engine::SceneObject>>& GetObjects() const { return objects.Items(); }
   engine::SceneObject* GetParent() const { return parent.Get(); }
   int GetNumberChild() const { return parent ? parent->transform.ChildCount() : 0; }
   void SetOnPlaySound(const SoundHandler& onPlaySound);

@@ -7,27 +7,29 @@ void ObjectBehavior::GetListActionComponent() {
   for (const auto& component : Object().Components()) {
     if (auto* action = dynamic_cast<IAction*>(component.get())) {
       action->IsActive(true);
-      interactiveObjects.push_back(action);
+      interactiveObjects.emplace_back(*component, *action);
     }
   }
 }
 
+// Each handle is read when its turn comes: a behaviour destroyed since the list was made is skipped.
 void ObjectBehavior::MouseDown() {
-  for (IAction* action : interactiveObjects) {
-    if (!action->IsActive()) continue;
+  for (std::size_t i = 0; i < interactiveObjects.size(); ++i) {
+    IAction* action = interactiveObjects[i].Get();
+    if (!action || !action->IsActive()) continue;
     Play(sound);  // once per active behaviour, just before its Down
     action->Down();
   }
 }
 
 void ObjectBehavior::MouseDrag() {
-  for (IAction* action : interactiveObjects)
-    if (action->IsActive()) action->Drag();
+  for (std::size_t i = 0; i < interactiveObjects.size(); ++i)
+    if (IAction* action = interactiveObjects[i].Get(); action && action->IsActive()) action->Drag();
 }
 
 void ObjectBehavior::MouseUp() {
-  for (IAction* action : interactiveObjects)
-    if (action->IsActive()) action->Up();
+  for (std::size_t i = 0; i < interactiveObjects.size(); ++i)
+    if (IAction* action = interactiveObjects[i].Get(); action && action->IsActive()) action->Up();
   if (isSoundUp) StartRoutine(PlayWrong());
 }
 

@@ -12,6 +12,20 @@
 #include "game/audio/sound_game.h"
 #include "game/toolkit/i_action.h"
 
+// A behaviour of the dispatcher's object, held so that it cannot dangle: it reads as null once its
+// component is destroyed (a behaviour removed in the middle of a gesture is skipped from then on).
+class ActionHandle {
+ public:
+  ActionHandle(engine::Component& component, IAction& action) : component(&component), action(&action) {}
+  IAction* Get() const { return component ? action : nullptr; }
+  operator IAction*() const { return Get(); }  // NOLINT: reads as the behaviour
+  IAction* operator->() const { return Get(); }
+
+ private:
+  engine::Ref<engine::Component> component;
+  IAction* action;
+};
+
 class ObjectBehavior : public engine::Component {
  public:
   SoundGame sound = SoundGame::button;
@@ -19,7 +33,7 @@ class ObjectBehavior : public engine::Component {
   bool isSoundUp = true;
   engine::Ref<engine::Collider2D> parent;
   engine::Ref<engine::SceneObject> obj;
-  std::vector<IAction*> interactiveObjects;
+  std::vector<ActionHandle> interactiveObjects;
 
   const SoundHandler& OnPlaySound() const { return onPlaySound; }
   void OnPlaySound(SoundHandler handler) { onPlaySound = std::move(handler); }

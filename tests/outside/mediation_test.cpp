@@ -392,6 +392,7 @@ TEST_F(MediationTest, ImpressionOfANetworkThatReportsNoRevenueHasNone) {
 }
 
 TEST_F(MediationTest, MalformedAppKeyFailsInitialisationAndKeysAreNeverLogged) {
+  log.ExpectErrors();
   Services& s = Make();
   Journal j(s.Mediation(), world);
   s.Mediation().CheckIntegration();
@@ -399,7 +400,7 @@ TEST_F(MediationTest, MalformedAppKeyFailsInitialisationAndKeysAreNeverLogged) {
   Run(0.2);
   EXPECT_FALSE(j.Has("initialized"));
   EXPECT_EQ(log.Count("initialisation failed"), 1);
-  expectedErrors = 1;
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
   s.Mediation().LoadInterstitial();
   Frame();
   ASSERT_EQ(j.TakeLines(), std::vector<std::string>{"interstitialLoadFailed"});

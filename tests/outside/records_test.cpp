@@ -97,11 +97,12 @@ TEST_F(RecordsTest, AttributionRecordsEventsAndRevenueButNeverTheDeveloperKey) {
 }
 
 TEST_F(RecordsTest, AttributionDropsWhatComesBeforeItsStart) {
+  log.ExpectErrors();
   Services& s = Make();
   Attribution& a = s.GetAttribution();
   a.LogEvent("level_start", {{"user_id", "device-1"}});
   a.Start("", "com.putaway.game");  // no key: not started
-  expectedErrors = 1;
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
   a.Start(s.Build().attributionDevKey, s.Build().attributionAppId);
   a.LogAdRevenue({"Test Network", "putaway_mediation", 0.001, "USD", {}});  // the module is not started yet
   const auto lines = ReadLines(dataDir / "attribution.jsonl");

@@ -137,6 +137,29 @@ TEST_F(AnimatorTest, AnimatesScaleColourAlphaAndTheActiveFlagOfObjectsBelow) {
   EXPECT_EQ(glow.GetComponent<engine::SpriteRenderer>()->color.a, 0.25f);
 }
 
+// Paths are looked up once, and again when the scene's structure changes: a renamed or replaced
+// object is what the path names from then on.
+TEST_F(AnimatorTest, ACurvePathFollowsRenamesAndReplacedObjects) {
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Root", "components": [
+    {"type": "Animator", "controller": {"states": [{"name": "Spin", "clip": {"loop": true, "curves": [
+      {"path": "Star", "property": "rotation", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 90}]}]}}]}}],
+    "children": [{"name": "Star"}, {"name": "Other"}]}]})"),
+            "");
+  Frames(5, 0.1f);
+  engine::SceneObject& star = Get("Star");
+  engine::SceneObject& other = Get("Other");
+  EXPECT_NEAR(star.transform.LocalRotation(), 45, 1e-3);  // half a second into the clip
+  star.SetName("Moon");
+  other.SetName("Star");
+  Frames(1, 0.1f);
+  EXPECT_NEAR(star.transform.LocalRotation(), 45, 1e-3);
+  EXPECT_NEAR(other.transform.LocalRotation(), 54, 1e-3);
+  engine::LogCapture log;
+  world->Destroy(other);
+  Frames(2, 0.1f);
+  EXPECT_TRUE(log.Contains("no object 'Star' to animate"));
+}
+
 TEST_F(AnimatorTest, ClipFilesAreReadFromTheAssets) {
   ASSERT_EQ(Load(R"({"objects": [{"name": "Holder", "components": [{"type": "Animator", "controller": "anim/panel_pop.json"}],
     "children": [{"name": "Panel"}]}]})"),

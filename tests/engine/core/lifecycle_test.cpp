@@ -201,6 +201,7 @@ TEST_F(LifecycleTest, FailedSceneLoadKeepsTheOldSceneAndRunsNoHook) {
   world.sceneLoadFailed.AddListener([&](const std::string& e) { failure = e; });
   Journal::Clear();
   engine::LogCapture quiet;
+  quiet.ExpectErrors();
   world.LoadScene(bad);
   world.Frame(1.0 / 60);
   EXPECT_NE(failure.find("unknown component type 'Nope'"), std::string::npos) << failure;

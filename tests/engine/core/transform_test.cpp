@@ -66,6 +66,7 @@ TEST(TransformTest, RotationReadsBackInZeroTo360) {
 TEST(TransformTest, ReparentingUnderItsOwnChildIsRefused) {
   engine::World world;
   engine::LogCapture log;
+  log.ExpectErrors();
   auto& a = world.CreateObject("a");
   auto& b = world.CreateObject("b", &a.transform);
   a.transform.SetParent(&b.transform);

@@ -129,6 +129,7 @@ TEST(DeviceId, ADamagedFileIsMovedAsideAndReplaced) {
   TempDir dir;
   WriteFile(dir / kDeviceIdFileName, "not-an-id");
   LogCapture log;
+  log.ExpectErrors();
   std::string id = LoadOrCreateDeviceId(dir.Path());
   EXPECT_TRUE(IsValidDeviceId(id));
   EXPECT_EQ(ReadFile(dir / "device-id.damaged-1"), "not-an-id");

@@ -172,6 +172,7 @@ TEST_P(DamagedStore, IsMovedAsideAndTheBackupLoads) {
   WriteFile(Live(dir), damaged);
 
   LogCapture log;
+  log.ExpectErrors();
   PreferenceStore store(dir.Path());
   EXPECT_EQ(store.LoadedFrom(), PreferenceStore::Source::Backup);
   EXPECT_EQ(store.GetString("level"), "1~0~-1");
@@ -201,6 +202,7 @@ TEST(PreferenceStore, BothFilesDamagedStartsEmptyAndKeepsBoth) {
   WriteFile(Backup(dir), "junk two");
   WriteFile(dir / "prefs.dat.damaged-1", "an older damaged copy");
   LogCapture log;
+  log.ExpectErrors();
   PreferenceStore store(dir.Path());
   EXPECT_EQ(store.LoadedFrom(), PreferenceStore::Source::Defaults);
   EXPECT_FALSE(store.HasKey("level"));
@@ -218,6 +220,7 @@ TEST(PreferenceStore, LiveFileDamagedWhileRunningIsMovedAsideAtTheNextFlush) {
   WriteFile(Live(dir), "scribbled over by something else");
   store.SetInt("tru", 2);
   LogCapture log;
+  log.ExpectErrors();
   ASSERT_TRUE(store.Flush());
   EXPECT_EQ(ReadFile(dir / "prefs.dat.damaged-1"), "scribbled over by something else");
   EXPECT_EQ(std::get<int>(OnDisk(Live(dir)).at("tru")), 2);

@@ -129,6 +129,7 @@ TEST_F(AudioServiceTest, MissingSoundIsReportedOnceAndPlaysNothing) {
   engine::Platform quiet;
   engine::SceneObject& sounds = other.CreateObject("Sound");
   engine::LogCapture log;
+  log.ExpectErrors();
   Services::AudioService partial(nullptr, {{"button", Clip("button"), 1.0f}}, sounds, quiet);
   EXPECT_EQ(log.Count("audio: no sound is configured for correct, win, wrong"), 1);
   partial.SoundOn(true);
@@ -153,7 +154,12 @@ TEST_F(AudioServiceTest, DuplicateSoundNameFailsConstructionAndAddsNothing) {
   engine::SceneObject& musicHolder = other.CreateObject("Music");
   auto& player = musicHolder.AddComponent<Audio::Music>();
   std::vector<Audio::Sound> list{{"button", Clip("button"), 1.0f}, {"button", Clip("win"), 1.0f}};
-  EXPECT_THROW(Services::AudioService(&player, list, sounds, platform), std::invalid_argument);
+  engine::LogCapture log;
+  log.ExpectErrors();
+  std::string error;
+  EXPECT_EQ(Services::AudioService::Create(&player, list, sounds, error, platform), nullptr);
+  EXPECT_EQ(error, "audio: the sound name 'button' is used twice");
+  EXPECT_TRUE(log.Contains(error));
   EXPECT_TRUE(sounds.GetComponents<engine::AudioSource>().empty());
   EXPECT_FALSE(player.audioService.IsValid());
 }

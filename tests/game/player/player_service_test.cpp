@@ -128,6 +128,7 @@ TEST_F(PlayerServiceTest, CorruptListFailsTheCodecWithItsPlace) {
 TEST_F(PlayerServiceTest, CorruptProgressListKeepsWhatCanBeRead) {
   store.SetString("level", "3~2~oops~-1~1~");
   engine::LogCapture log;
+  log.ExpectErrors();
   std::vector<int> level = player.GetDataLevel();
   ASSERT_EQ(level.size(), 301u);
   // Readable entries kept; "oops" follows a win, so that level is open; the empty last piece follows
@@ -158,6 +159,7 @@ TEST_F(PlayerServiceTest, LongCorruptProgressListKeepsEveryReadableEntry) {
   }
   store.SetString("level", text);
   engine::LogCapture log;
+  log.ExpectErrors();
   std::vector<int> level = player.GetDataLevel();
   ASSERT_EQ(level.size(), 301u);
   for (std::size_t i = 0; i < stored.size(); ++i) {

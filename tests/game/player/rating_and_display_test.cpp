@@ -98,6 +98,7 @@ TEST_F(RatingTest, DamagedDateIsReportedAndAsksNothing) {
   store.SetInt("tru", 2);
   store.SetString("fds", "yesterday-ish");
   engine::LogCapture log;
+  log.ExpectErrors();
   GoToDay(100);
   EXPECT_FALSE(game.CanShowRate());
   EXPECT_EQ(log.Count("preference 'fds': 'yesterday-ish' is not a date"), 1);

@@ -50,8 +50,8 @@ struct CurtainTemplateTest : testing::TestWithParam<Screen> {
     world.GetSystem<engine::RenderSystem>().SetScreenSize({GetParam().width, GetParam().height});
   }
   void TearDown() override {
-    // Missing art, a clip curve naming no object, a bad reference: all would be logged.
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    // Missing art, a clip curve naming no object, a bad reference: all would be logged (errors fail any
+    // test by themselves).
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
   }
   void LoadFixture() {

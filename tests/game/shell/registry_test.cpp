@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 #include "game/shell/constanst.h"
@@ -69,13 +71,32 @@ TEST(GameServiceContainerTest, RemovedTypeCanBeAddedAgain) {
   EXPECT_EQ(container.GetService<Audio>()->id, 2);
 }
 
+// A second base puts Base away from the start of the object, so a conversion that only reinterprets
+// the address would hand back the wrong pointer.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+struct TaggedAudio : Tagged, Audio {
+  TaggedAudio() : Audio(6) {}
+};
+struct Hidden : private Base {};
+
 TEST(GameServiceContainerTest, UntypedRegistrationConvertsOnlyToWhatTheObjectIs) {
   GameServiceContainer container;
-  auto audio = std::make_shared<Audio>(4);
-  container.AddService(&typeid(Base), audio);   // an Audio is a Base
-  container.AddService(&typeid(Other), audio);  // an Audio is not an Other
-  EXPECT_EQ(container.GetService<Base>(), static_cast<Base*>(audio.get()));
-  EXPECT_THROW(container.GetService<Other>(), std::bad_cast);
+  auto audio = std::make_shared<TaggedAudio>();
+  container.AddService(&typeid(Base), audio);   // a TaggedAudio is a Base
+  container.AddService(&typeid(Other), audio);  // it is not an Other
+  container.AddService(&typeid(Tagged), std::make_shared<Hidden>());  // nor is a privately based object
+  ASSERT_EQ(container.GetService<Base>(), static_cast<Base*>(audio.get()));
+  EXPECT_EQ(container.GetService<Base>()->id, 6);
+  // The invalid conversion is told to the caller (null) and to the log, and unwinds nothing.
+  engine::LogCapture log;
+  log.ExpectErrors();
+  EXPECT_EQ(container.GetService<Other>(), nullptr);
+  EXPECT_EQ(container.GetService<Tagged>(), nullptr);
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains("::TaggedAudio', which is not a '(anonymous namespace)::Other'")) << log.Lines().front().text;
   EXPECT_EQ(container.GetService(&typeid(Other)).Address(), audio.get());
 }
 
@@ -194,15 +215,24 @@ TEST(ServiceLookupIndexTest, BootSceneNameIsInTheSceneIndex) {
   EXPECT_TRUE(loader.HasScene(Constanst::EntryScene));
 }
 
-TEST(ThrowIfNullTest, RefusesNullAndDestroyedObjects) {
+TEST(ThrowIfNullTest, RefusesNullAndDestroyedObjectsToTheCallerAndTheLog) {
   engine::World world;
   engine::SceneObject& object = world.CreateObject("Thing");
   engine::Ref<engine::SceneObject> ref(object);
-  EXPECT_NO_THROW(ThrowIfNull(ref));
-  EXPECT_THROW(ThrowIfNull(engine::Ref<engine::SceneObject>()), ArgumentNullError);
+  engine::LogCapture log;
+  log.ExpectErrors();
+  EXPECT_FALSE(ThrowIfNull(ref));
+  EXPECT_EQ(log.Lines().size(), 0u);
+  std::optional<ArgumentNullError> none = ThrowIfNull(engine::Ref<engine::SceneObject>());
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->paramName, "o");
   world.Destroy(object);
   world.Frame(1.0 / 60);
-  EXPECT_THROW(ThrowIfNull(ref, "target"), ArgumentNullError);
+  std::optional<ArgumentNullError> gone = ThrowIfNull(ref, "target");
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->paramName, "target");
+  EXPECT_TRUE(log.Contains("argument 'target' is null or destroyed"));
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
 }
 
 }  // namespace

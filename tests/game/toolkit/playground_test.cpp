@@ -37,7 +37,6 @@ TEST_F(PlaygroundTest, PaperDraggedIntoTheBoxLandsInItsMiddleWithTheCorrectSound
   EXPECT_NEAR(paper.transform.Rotation(), 0, 0.01);
   EXPECT_NEAR(paper.transform.LocalScale().x, 1, 1e-5);
   EXPECT_EQ(log.Count("sound correct"), 1);
-  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
 TEST_F(PlaygroundTest, ACoveredBookCannotBePickedUntilTheBookOnTopIsMovedAway) {

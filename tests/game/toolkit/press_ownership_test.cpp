@@ -27,7 +27,7 @@ class OwnershipRouter : public engine::Component {
  public:
   std::vector<engine::Ref<Actions>> actions;
   LevelRouting routing;
-  void OnCreate() override { routing.actions = &actions; }
+  void OnCreate() override { routing.Bind(*this, actions); }
   void OnUpdate() override { routing.Action2(GetWorld(), 0); }
   static void Reflect(engine::TypeBuilder<OwnershipRouter>& t) { t.Field("actions", &OwnershipRouter::actions); }
 };

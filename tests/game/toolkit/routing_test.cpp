@@ -49,7 +49,7 @@ class Router : public engine::Component {
   LevelRouting routing;
   bool top = true;
   float radius = 0;
-  void OnCreate() override { routing.actions = &actions; }
+  void OnCreate() override { routing.Bind(*this, actions); }
   void OnUpdate() override {
     if (top)
       routing.Action2(GetWorld(), radius);
