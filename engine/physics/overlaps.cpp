@@ -260,11 +260,8 @@ bool Impl::Live(const ColliderNode& c) const {
   return (rb && rb->IsActiveAndEnabled()) == c.body->hasRigidbody;
 }
 
-const Listeners& Impl::ListenersOf(BodyNode& b) {
+void Impl::RebuildListeners(BodyNode& b) {
   const SceneObject& object = *b.object;
-  // While the object's own reports are out its lists stay put (a hook's loop walks them); a change
-  // made meanwhile is picked up by the next report after that.
-  if (b.listenersVersion == object.ComponentsVersion() || b.dispatching > 0) return b.listeners;
   b.listenersVersion = object.ComponentsVersion();
   static constexpr std::uint32_t masks[Listeners::Kinds] = {hook::Overlap, hook::OverlapStay, hook::Contact,
                                                              hook::ContactStay};
@@ -274,35 +271,52 @@ const Listeners& Impl::ListenersOf(BodyNode& b) {
     for (const auto& c : object.Components())
       if ((c->HookMask() & masks[k]) && !c->IsDestroyed()) list.push_back(c.get());
   }
-  return b.listeners;
 }
 
 // Calls the hooks of every component of `self`'s object that overrides them, in the object's order.
 // Components added by a hook wait for the next report; `other` is checked before each call since a hook
 // may reload the scene. A component is freed only at the end of the frame or with its object (whose
 // collider is then gone), so the list's pointers stay good while `self.collider` does.
+namespace {
+template <bool contact, Phase phase>
+void Call(Component& c, Collider2D& o) {
+  if constexpr (contact) {
+    if constexpr (phase == Phase::Begin) c.OnContactBegin(o);
+    else if constexpr (phase == Phase::Stay) c.OnContactStay(o);
+    else c.OnContactEnd(o);
+  } else {
+    if constexpr (phase == Phase::Begin) c.OnOverlapBegin(o);
+    else if constexpr (phase == Phase::Stay) c.OnOverlapStay(o);
+    else c.OnOverlapEnd(o);
+  }
+}
+
+template <bool contact, Phase phase>
+void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other) {
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!other.collider || !self.collider) return;
+    Component& c = *list[i];
+    if (c.IsCreated() && !c.IsDestroyed()) Call<contact, phase>(c, *other.collider);
+  }
+}
+}  // namespace
+
 void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
   BodyNode& body = *self.body;
   const int kind = contact ? (phase == Phase::Stay ? Listeners::ContactStay : Listeners::Contact)
                            : (phase == Phase::Stay ? Listeners::OverlapStay : Listeners::Overlap);
   const std::vector<Component*>& list = ListenersOf(body).of[kind];
-  const std::size_t n = list.size();
-  if (n == 0) return;
+  if (list.empty()) return;
   ++body.dispatching;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!other.collider || !self.collider) break;
-    Component& c = *list[i];
-    if (!c.IsCreated() || c.IsDestroyed()) continue;
-    Collider2D& o = *other.collider;
-    if (contact) {
-      if (phase == Phase::Begin) c.OnContactBegin(o);
-      else if (phase == Phase::Stay) c.OnContactStay(o);
-      else c.OnContactEnd(o);
-    } else {
-      if (phase == Phase::Begin) c.OnOverlapBegin(o);
-      else if (phase == Phase::Stay) c.OnOverlapStay(o);
-      else c.OnOverlapEnd(o);
-    }
+  if (contact) {
+    if (phase == Phase::Stay) CallEach<true, Phase::Stay>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<true, Phase::Begin>(list, self, other);
+    else CallEach<true, Phase::End>(list, self, other);
+  } else {
+    if (phase == Phase::Stay) CallEach<false, Phase::Stay>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<false, Phase::Begin>(list, self, other);
+    else CallEach<false, Phase::End>(list, self, other);
   }
   --body.dispatching;
 }

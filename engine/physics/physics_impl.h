@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -209,7 +210,13 @@ struct Impl {
   void Deliver(std::vector<Report>& reports);
   void FlushEndsOf(ColliderNode& c);
   bool Live(const ColliderNode& c) const;
-  const Listeners& ListenersOf(BodyNode& b);
+  // While the object's own reports are out its lists stay put (a hook's loop walks them); a change
+  // made meanwhile is picked up by the next report after that.
+  const Listeners& ListenersOf(BodyNode& b) {
+    if (b.listenersVersion != b.object->ComponentsVersion() && b.dispatching == 0) RebuildListeners(b);
+    return b.listeners;
+  }
+  void RebuildListeners(BodyNode& b);
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
   void Send(Report& r);
   void SendPair(PairNode& p, Phase phase, bool contact);
