@@ -23,6 +23,7 @@
 #include "engine/render/video.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_dump.h"
+#include "game/shell/boot_target.h"
 #include "outside/services.h"
 
 namespace {
@@ -154,7 +155,7 @@ int RunHeadless(const Options& o) {
     if (!target) return Fail(error);
   }
 
-  if (std::string e = world.LoadSceneNow(o.scene); !e.empty()) return Fail(e);
+  if (std::string e = world.LoadSceneNow(Entry::StartScene(world, o.scene)); !e.empty()) return Fail(e);
   std::string loadError;
   world.sceneLoadFailed.AddListener([&](const std::string& e) { loadError = e; });
 
@@ -226,7 +227,13 @@ int RunWindow(const Options& o) {
   engine::World& world = *session.world;
   auto& render = world.GetSystem<engine::RenderSystem>();
   render.SetTarget(window.get());
-  if (std::string e = world.LoadSceneNow(o.scene); !e.empty()) return Fail(e);
+  if (std::string e = window->SetIcon(session.assets + "/sprites/icon.svg"); !e.empty()) engine::Log::Warning(e);
+  // The game screen is the window clamped to landscape shapes; the platform answers with its size.
+  session.platform->SetScreenSize(window->Width(), window->Height());
+  render.screenShapeChanged.AddListener([&session](engine::Vec2 size) {
+    session.platform->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+  });
+  if (std::string e = world.LoadSceneNow(Entry::StartScene(world, o.scene)); !e.empty()) return Fail(e);
   std::string loadError;
   world.sceneLoadFailed.AddListener([&](const std::string& e) { loadError = e; });
 

@@ -1,6 +1,8 @@
 #include "engine/anim/clip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -127,9 +129,15 @@ bool ReadCurve(const FieldValue& v, AnimationCurve& curve, LoadContext& ctx) {
 bool ArgFits(const MethodArg& arg, MethodInfo::Arg kind) {
   switch (kind) {
     case MethodInfo::Arg::None: return std::holds_alternative<std::monostate>(arg);
-    case MethodInfo::Arg::Int: return std::holds_alternative<std::int64_t>(arg);
-    case MethodInfo::Arg::Float:
-      return std::holds_alternative<double>(arg) || std::holds_alternative<std::int64_t>(arg);
+    // The methods take an int or a float: a value they cannot hold does not fit.
+    case MethodInfo::Arg::Int: {
+      const std::int64_t* i = std::get_if<std::int64_t>(&arg);
+      return i && *i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max();
+    }
+    case MethodInfo::Arg::Float: {
+      const double* d = std::get_if<double>(&arg);
+      return (d && std::fabs(*d) <= std::numeric_limits<float>::max()) || std::holds_alternative<std::int64_t>(arg);
+    }
     case MethodInfo::Arg::Text: return std::holds_alternative<std::string>(arg);
     case MethodInfo::Arg::Bool: return std::holds_alternative<bool>(arg);
   }

@@ -31,7 +31,9 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
       return fail("bad time '" + timeText + "'");
     }
     if (!(words >> verb)) return fail("missing event after the time");
-    if (verb == "background" || verb == "foreground") {
+    if (verb == "back") {
+      e.kind = ScriptEvent::Kind::Back;
+    } else if (verb == "background" || verb == "foreground") {
       e.kind = verb == "background" ? ScriptEvent::Kind::Background : ScriptEvent::Kind::Foreground;
     } else if (verb == "down" || verb == "move" || verb == "up") {
       float x, y;
@@ -41,7 +43,7 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
                                       : PointerEvent::Kind::Move;
       e.pointer.position = {x, y};
     } else {
-      return fail("unknown event '" + verb + "' (expected down, move, up, background or foreground)");
+      return fail("unknown event '" + verb + "' (expected down, move, up, back, background or foreground)");
     }
     std::string extra;
     if (words >> extra) return fail("unexpected '" + extra + "' at the end of the line");

@@ -1,5 +1,6 @@
 // Input scripts for headless runs: one event a line, `TIME down|move|up X Y` (TIME in seconds of run
-// time since the start, X Y in screen pixels, origin top left), `TIME background`, `TIME foreground`;
+// time since the start, X Y in screen pixels, origin top left), `TIME background`, `TIME foreground`,
+// `TIME back` (the back key: Esc on a desktop);
 // `#` starts a comment. Events are ordered by time; lines with equal times keep their file order.
 #pragma once
 
@@ -12,7 +13,7 @@ namespace engine {
 
 struct ScriptEvent {
   double time = 0;
-  enum class Kind { Pointer, Background, Foreground } kind = Kind::Pointer;
+  enum class Kind { Pointer, Background, Foreground, Back } kind = Kind::Pointer;
   PointerEvent pointer{PointerEvent::Kind::Move, {}};
 };
 

@@ -37,6 +37,8 @@ class DriverOutput {
   void Up(Vec2 screen) { Push({PointerEvent::Kind::Up, screen}); }
   // The application leaves the foreground (true) or comes back (false), as a phone's home button does.
   void SetInBackground(bool inBackground);
+  // The back key (Esc, a phone's back key).
+  void PressBack();
 
  private:
   World& world;

@@ -14,6 +14,14 @@ Vec2 RenderSystem::ScreenSize() const {
   return screenSize;
 }
 
+void RenderSystem::BeginFrame() {
+  Vec2 now = ScreenSize();
+  bool first = lastScreenSize.x == 0 && lastScreenSize.y == 0;
+  if (now.x == lastScreenSize.x && now.y == lastScreenSize.y) return;
+  lastScreenSize = now;
+  if (!first) screenShapeChanged.Invoke(now);
+}
+
 void RenderSystem::Register(WorldDrawable& d) {
   if (std::find(drawables.begin(), drawables.end(), &d) != drawables.end()) return;
   drawables.push_back(&d);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 #include "engine/render/canvas.h"
@@ -48,6 +49,12 @@ class RenderSystem : public System {
   Vec2 ScreenSize() const;
   void SetScreenSize(Vec2 size) { screenSize = size; }
 
+  // Raised in a frame's input step when the screen's size differs from the previous frame's (a
+  // resized window, a switch to or from full screen): cameras that fit themselves to the screen's
+  // shape listen here. Not raised for the first frame's size, which every camera reads at its start.
+  Event<Vec2> screenShapeChanged;
+  void BeginFrame() override;
+
   void Register(WorldDrawable& drawable);
   void Unregister(WorldDrawable& drawable);
 
@@ -72,6 +79,7 @@ class RenderSystem : public System {
  private:
   RenderTarget* target = nullptr;
   Vec2 screenSize{1280, 720};
+  Vec2 lastScreenSize{0, 0};  // 0 x 0 until the first frame
   std::vector<WorldDrawable*> drawables;  // in the order they were registered
   std::vector<WorldDrawable*> drawList;
   struct DrawKey {

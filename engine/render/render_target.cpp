@@ -2,8 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/render/sdl_detail.h"
 
 namespace engine {
@@ -105,22 +107,52 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const std::string& title, int
   return std::unique_ptr<WindowTarget>(new WindowTarget(std::move(impl)));
 }
 
-int WindowTarget::Width() const {
+GameScreen WindowTarget::Screen() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(impl->canvasImpl.renderer, &w, &h);
-  return w;
+  return FitGameScreen(w, h);
 }
-int WindowTarget::Height() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl->canvasImpl.renderer, &w, &h);
-  return h;
+
+int WindowTarget::Width() const { return Screen().width; }
+int WindowTarget::Height() const { return Screen().height; }
+
+Vec2 WindowTarget::PixelsPerPoint() const {
+  int pw = 1, ph = 1, ww = 1, wh = 1;
+  SDL_GetRendererOutputSize(impl->canvasImpl.renderer, &pw, &ph);
+  SDL_GetWindowSize(impl->window, &ww, &wh);
+  return {static_cast<float>(pw) / static_cast<float>(std::max(ww, 1)),
+          static_cast<float>(ph) / static_cast<float>(std::max(wh, 1))};
 }
 
 Canvas& WindowTarget::BeginFrame() {
   impl->canvasImpl.DropRetiredTextures();
-  impl->canvasImpl.width = Width();
-  impl->canvasImpl.height = Height();
+  GameScreen s = Screen();
+  // The bars: the whole window in black, then drawing is confined to the game screen.
+  SDL_Renderer* r = impl->canvasImpl.renderer;
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_Rect viewport{s.x, s.y, s.width, s.height};
+  SDL_RenderSetViewport(r, &viewport);
+  impl->canvasImpl.width = s.width;
+  impl->canvasImpl.height = s.height;
   return impl->canvas;
+}
+
+void WindowTarget::ToggleFullScreen() {
+  bool full = (SDL_GetWindowFlags(impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+  else
+    Log::Info(full ? "window: full screen off" : "window: full screen on");
+}
+
+std::string WindowTarget::SetIcon(const std::string& imagePath) {
+  SDL_Surface* icon = IMG_Load(imagePath.c_str());
+  if (!icon) return "cannot read the window icon '" + imagePath + "': " + IMG_GetError();
+  SDL_SetWindowIcon(impl->window, icon);
+  SDL_FreeSurface(icon);
+  return {};
 }
 
 void WindowTarget::EndFrame() { SDL_RenderPresent(impl->canvasImpl.renderer); }

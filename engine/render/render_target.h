@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/canvas.h"
+#include "engine/render/screen_shape.h"
 
 namespace engine {
 
@@ -26,7 +27,9 @@ class RenderTarget {
 // Needs no video device: draws with SDL's software renderer into memory.
 std::unique_ptr<RenderTarget> CreateOffscreenTarget(int width, int height, std::string& error);
 
-// A desktop window with an accelerated renderer where there is one.
+// A desktop window with an accelerated renderer where there is one. Its Width and Height are the game
+// screen's (the window clamped to landscape phone shapes, see screen_shape.h); the rest of the window
+// shows bars.
 class WindowTarget : public RenderTarget {
  public:
   struct Impl;
@@ -41,6 +44,13 @@ class WindowTarget : public RenderTarget {
   std::uint32_t ReadPixel(int x, int y) override;
   void* NativeWindow() const;  // SDL_Window*, for the platform layer
   std::uint32_t WindowId() const;
+  // Where the game screen lies in the window's pixels.
+  GameScreen Screen() const;
+  // The renderer's pixels per window point (above 1 on high-density screens).
+  Vec2 PixelsPerPoint() const;
+  void ToggleFullScreen();
+  // Sets the window's icon from an image file (SVG or PNG); returns an error message or empty.
+  std::string SetIcon(const std::string& imagePath);
 
  private:
   explicit WindowTarget(std::unique_ptr<Impl> impl);

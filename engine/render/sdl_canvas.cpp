@@ -151,8 +151,10 @@ int Canvas::Width() const { return impl.width; }
 int Canvas::Height() const { return impl.height; }
 
 void Canvas::Clear(Color c) {
+  // Fills the viewport only: in a window the bars around the game screen stay as they are.
+  SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(impl.renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_RenderClear(impl.renderer);
+  SDL_RenderFillRect(impl.renderer, nullptr);
 }
 
 void Canvas::FillRect(const ScreenRect& r, Color c) {

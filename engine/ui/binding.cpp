@@ -1,5 +1,8 @@
 #include "engine/ui/binding.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -18,12 +21,15 @@ const char* KindText(MethodInfo::Arg kind) {
 
 bool ReadArg(const FieldValue& v, MethodInfo::Arg kind, MethodArg& out) {
   switch (kind) {
+    // The methods take an int or a float: a value they cannot hold is refused here, not cut at the call.
     case MethodInfo::Arg::Int:
-      if (!v.IsInteger()) return false;
+      if (!v.IsInteger() || v.AsNumber() < std::numeric_limits<int>::min() ||
+          v.AsNumber() > std::numeric_limits<int>::max())
+        return false;
       out = static_cast<std::int64_t>(v.AsInteger());
       return true;
     case MethodInfo::Arg::Float:
-      if (!v.IsNumber()) return false;
+      if (!v.IsNumber() || !(std::fabs(v.AsNumber()) <= std::numeric_limits<float>::max())) return false;
       out = v.AsNumber();
       return true;
     case MethodInfo::Arg::Text:

@@ -4,6 +4,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/scene/type_registry.h"
 #include "game/toolkit/integer_name.h"
+#include "game/toolkit/reparent.h"
+#include "game/toolkit/set_child_positon_in_parent.h"
+#include "game/toolkit/the_middle_positon_in_parent.h"
 
 void CheckValidity::Initialize(engine::SceneObject* container) {
   parent = container;
@@ -14,7 +17,8 @@ void CheckValidity::Down() {
   objLast = nullptr;
   if (parent && parent->transform.ChildCount() > 0) objLast = &parent->transform.LastChild()->Object();
   engine::Transform& t = GetTransform();
-  transformTemp = {t.Position(), t.Rotation(), t.LocalScale()};
+  engine::Transform* parentNow = t.Parent();
+  transformTemp = {t.Position(), t.Rotation(), t.LocalScale(), parentNow ? &parentNow->Object() : nullptr};
 }
 
 bool CheckValidity::IsInOrder() const {
@@ -33,7 +37,13 @@ bool CheckValidity::IsInOrder() const {
 void CheckValidity::Up() {
   if (!isArrived) return;
   if (IsInOrder()) return;
+  for (const auto& component : Object().Components()) {
+    if (dynamic_cast<SetChildPositonInParent*>(component.get()) ||
+        dynamic_cast<TheMiddlePositonInParent*>(component.get()))
+      component->StopAllRoutines();
+  }
   engine::Transform& t = GetTransform();
+  ReparentUnder(t, transformTemp.parent.Get());
   t.SetPosition(transformTemp.position);
   t.SetRotation(transformTemp.rotation);
   t.SetLocalScale(transformTemp.localScale);

@@ -103,7 +103,7 @@ TEST(CommandLine, HeadlessRunWritesDumpAndScreenshotOfTheScene) {
   ASSERT_EQ(r.code, 0) << r.err;
   std::string dump = Read(Tmp("d.json"));
   EXPECT_NE(dump.find("\"frame\": 60"), std::string::npos);
-  EXPECT_NE(dump.find("\"path\": \"Room/Box\""), std::string::npos);
+  EXPECT_NE(dump.find("\"path\": \"Hallway/Title\""), std::string::npos);
   std::string png = Read(Tmp("s.png"));
   ASSERT_GT(png.size(), 1000u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -113,9 +113,12 @@ TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDump) {
   std::string script = Tmp("drag.txt");
   std::ofstream(script) << "# press, drag, release\n0.1 down 300 400\n0.2 move 600 300\n0.3 up 600 300\n"
                            "0.4 background\n0.6 foreground\n";
+  // Each run from a fresh data directory: the boot scene remembers its first launch.
   std::string common = "--headless --scene Scenes/Entry --frames 50 --seed 7 --input-script " + script +
-                       " --data-dir " + Tmp("cli-data") + " --dump-scene ";
+                       " --data-dir " + Tmp("cli-data-same") + " --dump-scene ";
+  std::filesystem::remove_all(Tmp("cli-data-same"));
   ASSERT_EQ(RunPutaway(common + Tmp("run1.json")).code, 0);
+  std::filesystem::remove_all(Tmp("cli-data-same"));
   ASSERT_EQ(RunPutaway(common + Tmp("run2.json")).code, 0);
   std::string a = Read(Tmp("run1.json")), b = Read(Tmp("run2.json"));
   EXPECT_FALSE(a.empty());

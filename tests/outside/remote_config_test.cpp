@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"Offline", true, R"({"limited_time_ads": 45})", "no internet connection"},
                     FailureCase{"MissingFile", false, nullptr, "server.json: cannot be read"},
                     FailureCase{"BrokenFile", false, "{\n  \"limited_time_ads\": 45,\n}", "server.json:3:1: "},
-                    FailureCase{"NotAnObject", false, "[1, 2]", "expected an object at the top level"}),
+                    FailureCase{"NotAnObject", false, "[1, 2]", "expected an object at the top level"},
+                    FailureCase{"NumberBeyondDouble", false, R"({"limited_time_ads": 1e400})",
+                                "server.json:1:22: number overflow parsing '1e400'"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteConfigTest, DamagedCacheCostsOnlyAFetch) {

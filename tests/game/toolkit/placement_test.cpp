@@ -187,3 +187,43 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckValidityTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A placement behaviour earlier in the dispatch order moves a dropped object into the container and
+// starts its slide to the middle; an out-of-order drop must still end outside, where it was pressed.
+using CheckValidityDropTest = WorldFixture;
+
+TEST_F(CheckValidityDropTest, UndoesTheParentAndTheSlideOfAWronglyOrderedDrop) {
+  ASSERT_EQ(LoadObjects(R"(
+    {"name": "Table"},
+    {"name": "Stack", "components": [{"type": "BoxCollider2D", "size": [2, 2], "isTrigger": true}]},
+    {"name": "4", "transform": {"position": [5, 0], "rotation": 30}, "components": [
+      {"type": "BoxCollider2D", "isTrigger": true}, {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+      {"type": "SetChildPositonInParent", "parent": "Stack", "tfObject": "Table", "isCheckSetParent": true},
+      {"type": "TheMiddlePositonInParent", "parent": "Stack"},
+      {"type": "CheckValidity", "parent": "Stack", "collider2D": "Stack"}]})"),
+            "");
+  Frames(1);
+  engine::SceneObject& o = Get("4");
+  o.transform.SetParent(&Get("Table").transform);
+  auto* place = o.GetComponent<SetChildPositonInParent>();
+  auto* middle = o.GetComponent<TheMiddlePositonInParent>();
+  auto* check = o.GetComponent<CheckValidity>();
+  engine::LogCapture quiet;
+  place->Down();
+  check->Down();
+  o.transform.SetPosition({0.6f, 0.4f, 0});
+  Frames(2);  // the overlap with the stack is reported
+  place->Up();
+  middle->Up();
+  check->Up();  // "4" on an empty stack: out of order
+  Frames(30);
+  EXPECT_EQ(o.transform.Parent(), &Get("Table").transform);
+  EXPECT_EQ(Get("Stack").transform.ChildCount(), 0);
+  EXPECT_NEAR(o.transform.Position().x, 5, 1e-4);
+  EXPECT_NEAR(o.transform.Position().y, 0, 1e-4);
+  EXPECT_NEAR(o.transform.Rotation(), 30, 1e-3);
+}
+
+}  // namespace
