@@ -108,7 +108,10 @@ class OverlapProbe : public engine::Component {
 void BM_Allocations(benchmark::State& state, bool drag) {
   bench::LevelRig rig(100, drag);
   auto& probe = rig.dragged->AddComponent<OverlapProbe>();
-  rig.Frames(gSmoke ? 4 : 240);
+  // Warm-up: the pick-up's grow and tilt, then one whole lap of the drag circle, so every list along
+  // the way has grown to its size once (a steady drag goes round the same neighbours again).
+  const double lap = 2 * 3.14159265 * bench::LevelRig::kRadius / bench::LevelRig::kSpeed;
+  rig.Frames(gSmoke ? 4 : 240 + static_cast<int>(lap / bench::kFrameSeconds));
 
   std::uint64_t quiet = 0, quietAllocating = 0, quietAllocations = 0, quietMax = 0;
   std::uint64_t eventful = 0, eventfulAllocations = 0;

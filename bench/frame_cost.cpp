@@ -23,6 +23,10 @@ void BM_Frame(benchmark::State& state) {
   for (int i = 0; i < 50; ++i) bare.Step();  // resting bodies fall asleep, as the engine's did while warming up
 
   std::vector<double> frames, stepFrames, bareSteps;
+  // Repetitions: the figures read as min / median / max of the repetitions' medians.
+  const int reps = gSmoke ? 2 : 15;
+  const std::size_t perRep = static_cast<std::size_t>(state.max_iterations) / static_cast<std::size_t>(reps);
+  std::vector<double> repFrames, repSteps, frameMed, stepMed;
   frames.reserve(static_cast<std::size_t>(state.max_iterations));
   stepFrames.reserve(frames.capacity());
   bareSteps.reserve(frames.capacity());
@@ -32,6 +36,13 @@ void BM_Frame(benchmark::State& state) {
     double t1 = bench::Now();
     state.SetIterationTime(t1 - t0);
     frames.push_back(t1 - t0);
+    repFrames.push_back(t1 - t0);
+    if (stepped) repSteps.push_back(t1 - t0);
+    if (repFrames.size() == perRep) {
+      frameMed.push_back(bench::SpreadOf(repFrames).median);
+      stepMed.push_back(bench::SpreadOf(repSteps).median);
+      repFrames.clear(), repSteps.clear();
+    }
     if (stepped) {
       stepFrames.push_back(t1 - t0);
       double b0 = bench::Now();
@@ -49,6 +60,17 @@ void BM_Frame(benchmark::State& state) {
   state.counters["step_frame_p99_us"] = us(s.p99);
   state.counters["bare_step_p50_us"] = us(b.median);
   state.counters["bare_step_p99_us"] = us(b.p99);
+  auto put = [&](const std::string& name, std::vector<double>& v) {
+    bench::Spread sp = bench::SpreadOf(v);
+    state.counters[name + "_min_us"] = us(sp.min);
+    state.counters[name + "_med_us"] = us(sp.median);
+    state.counters[name + "_max_us"] = us(sp.max);
+    state.counters[name + "_per_object_min_us"] = us(sp.min / n);
+    state.counters[name + "_per_object_med_us"] = us(sp.median / n);
+    state.counters[name + "_per_object_max_us"] = us(sp.max / n);
+  };
+  put("rep_frame", frameMed);
+  put("rep_step_frame", stepMed);
   state.counters["objects"] = n;
   state.counters["bodies"] = bare.bodies;
   state.counters["overlaps"] = stats.overlaps;

@@ -365,9 +365,9 @@ struct BareBox2D {
   }
 };
 
-// Median and 99th percentile of a list of durations (sorted in place).
+// Least, median, 99th percentile and most of a list of durations (sorted in place).
 struct Spread {
-  double median = 0, p99 = 0, mean = 0, max = 0;
+  double median = 0, p99 = 0, mean = 0, max = 0, min = 0;
 };
 inline Spread SpreadOf(std::vector<double>& samples) {
   Spread s;
@@ -380,6 +380,7 @@ inline Spread SpreadOf(std::vector<double>& samples) {
   s.median = at(0.5);
   s.p99 = at(0.99);
   s.max = samples.back();
+  s.min = samples.front();
   double sum = 0;
   for (double v : samples) sum += v;
   s.mean = sum / static_cast<double>(samples.size());

@@ -22,6 +22,7 @@ bool gSmoke = false;
 struct Change {
   std::string scene;  // what is loaded
   std::string other;  // what it replaces
+  bool cold = true;   // the asset cache emptied first (else: as in the game, what the last scene used stays)
 };
 
 void BM_SceneChange(benchmark::State& state, const Change& change) {
@@ -43,11 +44,12 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
            sprites = 0;
   } sum;
   int spriteCount = 0;
+  std::vector<double> totals;
   for (auto _ : state) {
     state.PauseTiming();
     rig.Load(change.other);
     rig.world.Frame(bench::kFrameSeconds);
-    engine::AssetStore::Instance().Clear();
+    if (change.cold) engine::AssetStore::Instance().Clear();
     std::string error;
     std::unique_ptr<engine::RenderTarget> target =
         engine::CreateOffscreenTarget(bench::kScreenWidth, bench::kScreenHeight, error);
@@ -73,6 +75,7 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
     sum.firstFrame += t2 - t1;
     sum.warmFrame += t3 - t2;
     sum.total += t2 - t0;
+    totals.push_back(t2 - t0);
     std::set<std::string> paths;
     rig.world.ForEachObject([&](engine::SceneObject& o) {
       for (auto* r : o.GetComponents<engine::SpriteRenderer>())
@@ -102,6 +105,10 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
   // Rasterising: the sprites' own rasters (inside build) and the textures the first frame makes of them.
   double firstDrawExtra = std::max(0.0, sum.firstFrame - sum.warmFrame);
   state.counters["raster_share"] = (sum.sprites + firstDrawExtra) / sum.total;
+  bench::Spread spread = bench::SpreadOf(totals);
+  state.counters["total_min_ms"] = spread.min * 1e3;
+  state.counters["total_med_ms"] = spread.median * 1e3;
+  state.counters["total_max_ms"] = spread.max * 1e3;
   state.counters["sprites"] = spriteCount;
   state.counters["objects"] = rig.world.ObjectCount();
 }
@@ -116,7 +123,11 @@ int main(int argc, char** argv) {
   std::string level = bench::LevelScenePath(100);
   static const Change playground{"playground", level};
   static const Change toLevel{level, "playground"};
-  for (auto [name, change] : {std::pair{"scene_change/playground", &playground}, std::pair{"scene_change/level100", &toLevel}})
+  static const Change playgroundWarm{"playground", level, false};
+  static const Change toLevelWarm{level, "playground", false};
+  for (auto [name, change] : {std::pair{"scene_change/playground", &playground}, std::pair{"scene_change/level100", &toLevel},
+                              std::pair{"scene_change_warm/playground", &playgroundWarm},
+                              std::pair{"scene_change_warm/level100", &toLevelWarm}})
     benchmark::RegisterBenchmark(name, [change](benchmark::State& s) { BM_SceneChange(s, *change); })
         ->Iterations(gSmoke ? 1 : 20)
         ->Unit(benchmark::kMillisecond);

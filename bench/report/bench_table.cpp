@@ -101,6 +101,13 @@ struct Table {
     }
     rows.push_back({figure, Format(*value, unit), goal ? goalText : "", ratio, verdict});
   }
+  // A figure measured over repetitions: min / median / max, the median judged against the goal.
+  void Spread(const std::string& figure, std::optional<double> lo, std::optional<double> mid, std::optional<double> hi,
+              const std::string& unit, std::optional<double> goal = std::nullopt, const std::string& goalText = "") {
+    Row(figure, mid, unit, goal, goalText);
+    if (!mid || !lo || !hi) return;
+    rows.back()[1] = Format(*lo, "") + " / " + Format(*mid, "") + " / " + Format(*hi, unit);
+  }
   void Print() const {
     std::vector<std::string> head = {"figure", "value", "goal", "ratio", ""};
     std::vector<std::size_t> w(head.size());
@@ -176,8 +183,10 @@ int main(int argc, char** argv) {
     t.Row("bare Box2D step median" + at, Scale(Counter(r, run, "bare_step_p50_us"), 1e-3), "ms");
     t.Row("bare Box2D step p99" + at, Scale(Counter(r, run, "bare_step_p99_us"), 1e-3), "ms");
     if (n == 100) {
+      // Kept for comparison with earlier runs; its goal was measured against a step with nothing to
+      // report (Box2D never pairs two non-dynamic bodies), so the delivery floor below replaces it.
       t.Row("frame p99 / bare step p99" + at, Div(Counter(r, run, "frame_p99_us"), Counter(r, run, "bare_step_p99_us")),
-            "x", 1.5, "<= 1.5 x");
+            "x");
       t.Row("frame median with a step / bare step median" + at,
             Div(Counter(r, run, "step_frame_p50_us"), Counter(r, run, "bare_step_p50_us")), "x");
     }
@@ -186,9 +195,47 @@ int main(int argc, char** argv) {
     const double bound = (5000 * std::log(5000.0)) / (100 * std::log(100.0));
     char goal[64];
     std::snprintf(goal, sizeof goal, "<= %.1f x (N log N)", bound);
+    // Kept for comparison only: a ratio of two 2-3 us medians without a step swings with the machine's
+    // load; the per-object figures below replace it.
+    (void)goal;
     t.Row("frame median growth 100 -> 5,000 objects",
-          Div(Counter(r, "frame/5000", "frame_p50_us"), Counter(r, "frame/100", "frame_p50_us")), "x", bound, goal);
+          Div(Counter(r, "frame/5000", "frame_p50_us"), Counter(r, "frame/100", "frame_p50_us")), "x");
   }
+  // Per object, min / median / max of 15 repetitions' medians.
+  for (int n : {100, 1000, 5000}) {
+    std::string run = "frame/" + std::to_string(n);
+    std::string at = " (" + std::to_string(n) + " objects)";
+    t.Spread("frame with a step, median per object" + at, Counter(r, run, "rep_step_frame_per_object_min_us"),
+             Counter(r, run, "rep_step_frame_per_object_med_us"), Counter(r, run, "rep_step_frame_per_object_max_us"),
+             "us");
+    t.Spread("frame without drawing, median per object" + at, Counter(r, run, "rep_frame_per_object_min_us"),
+             Counter(r, run, "rep_frame_per_object_med_us"), Counter(r, run, "rep_frame_per_object_max_us"), "us");
+  }
+  // Delivery against its floor (bench/delivery.cpp): the engine's fixed step beside a bare Box2D step of
+  // the same bodies plus one no-op virtual per side of every touching pair.
+  for (int n : {100, 5000}) {
+    std::string run = "delivery/" + std::to_string(n);
+    std::string at = " (" + std::to_string(n) + " objects)";
+    auto ms3 = [&](const std::string& name, const std::string& figure, std::optional<double> goal = std::nullopt,
+                   const std::string& goalText = "") {
+      t.Spread(figure + at, Scale(Counter(r, run, name + "_min_us"), 1e-3), Scale(Counter(r, run, name + "_p50_us"), 1e-3),
+               Scale(Counter(r, run, name + "_max_us"), 1e-3), "ms", goal, goalText);
+    };
+    if (n == 5000)
+      ms3("engine_step", "physics step with delivery", 0.5, "<= 0.5 ms");
+    else
+      ms3("engine_step", "physics step with delivery");
+    ms3("floor", "delivery floor: bare Box2D step + one no-op call per side");
+    ms3("floor_walk", "  of it the walk of the touching pairs");
+    t.Spread("physics step / delivery floor" + at, Counter(r, run, "ratio_min"), Counter(r, run, "ratio_p50"),
+             Counter(r, run, "ratio_max"), "x");
+    t.Row("touching pairs delivered a stay per step" + at, Counter(r, run, "stay_reports_per_step"), "");
+  }
+  t.Row("instructions per delivered stay report (callgrind, 100 objects)",
+        Extra(r, "callgrind_instructions_per_report"), "instructions", 100, "<= 100");
+  t.Row("  of them the listeners' own hooks", Extra(r, "callgrind_hook_instructions_per_report"), "instructions");
+  t.Row("  the floor's walk per report (one no-op call per side)", Extra(r, "callgrind_floor_instructions_per_report"),
+        "instructions");
   // The physics world's own step (bench/physics_step.cpp): its packed containers, no frame around it.
   const std::pair<const char*, const char*> motions[] = {
       {"Idle", "idle"}, {"Dragging", "one dragged"}, {"Shaking", "all moving"}};
@@ -207,6 +254,11 @@ int main(int argc, char** argv) {
         "instructions");
   t.Row("instructions per frame (callgrind, 5,000 objects)", Extra(r, "callgrind_instructions_per_frame_5000"),
         "instructions");
+  for (int n : {100, 1000, 5000}) {
+    std::string key = "callgrind_instructions_per_frame_" + std::to_string(n);
+    t.Row("instructions per frame per object (callgrind, " + std::to_string(n) + " objects)",
+          Scale(Extra(r, key), 1.0 / n), "instructions");
+  }
   t.Row("instructions per frame growth 100 -> 5,000 objects",
         Div(Extra(r, "callgrind_instructions_per_frame_5000"), Extra(r, "callgrind_instructions_per_frame_100")), "x");
   // 3. Allocations
@@ -225,7 +277,22 @@ int main(int argc, char** argv) {
   for (const char* scene : {"playground", "level100"}) {
     std::string run = std::string("scene_change/") + scene;
     std::string what = std::string(" (") + scene + ")";
-    t.Row("scene change" + what, Counter(r, run, "total_ms"), "ms", 105, "<= 105 ms");
+    if (std::string(scene) == "playground")
+      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
+               Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
+    else
+      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
+               Counter(r, run, "total_max_ms"), "ms");
+    std::string warm = std::string("scene_change_warm/") + scene;
+    if (std::string(scene) == "playground")
+      t.Spread("scene change, warm caches" + what, Counter(r, warm, "total_min_ms"), Counter(r, warm, "total_med_ms"),
+               Counter(r, warm, "total_max_ms"), "ms", 25, "<= 25 ms");
+    else
+      t.Spread("level to level, shared background, warm (playground -> level100)", Counter(r, warm, "total_min_ms"),
+               Counter(r, warm, "total_med_ms"), Counter(r, warm, "total_max_ms"), "ms", 20, "<= 20 ms");
+    t.Row("  warm: replace (unload, creation hooks)", Counter(r, warm, "replace_ms"), "ms");
+    t.Row("  warm: first frame, drawn", Counter(r, warm, "first_frame_ms"), "ms");
+    t.Row("scene change (mean, earlier rows)" + what, Counter(r, run, "total_ms"), "ms", 105, "<= 105 ms");
     t.Row("  read", Counter(r, run, "read_ms"), "ms");
     t.Row("  parse", Counter(r, run, "parse_ms"), "ms");
     t.Row("  build (sprites rasterised here)", Counter(r, run, "build_ms"), "ms");
@@ -235,12 +302,22 @@ int main(int argc, char** argv) {
     t.Row("  share spent rasterising sprites", Scale(Counter(r, run, "raster_share"), 100), "%");
   }
   // 6. Start-up and memory
-  t.Row("start-up to the first headless frame (playground)", Extra(r, "startup_seconds"), "s", 0.25, "<= 0.25 s");
+  t.Spread("start-up to the first headless frame (playground)", Extra(r, "startup_min_seconds"),
+           Extra(r, "startup_seconds"), Extra(r, "startup_max_seconds"), "s", 0.07, "<= 0.07 s");
+  t.Row("soak: resident memory growth over 200 scene changes", Counter(r, "soak", "rss_growth_mb"), "MB", 5, "<= 5 MB");
+  t.Row("  resident memory after the first round", Counter(r, "soak", "rss_after_first_round_mb"), "MB");
+  t.Row("  resident memory after the last change", Counter(r, "soak", "rss_last_mb"), "MB");
   t.Row("peak resident memory, 60 s headless playground", Scale(Extra(r, "peak_rss_kb"), 1.0 / 1024), "MB", 55,
         "<= 55 MB");
   // 7. Drag latency
   t.Row("drag latency (worst)", Counter(r, "drag_latency", "latency_max_frames"), "frames", 0, "0");
   // 8. Drawing
+  t.Spread("level frame drawn at 1280 x 720 (software renderer)", Counter(r, "drawing/100", "draw_min_ms"),
+           Counter(r, "drawing/100", "draw_med_ms"), Counter(r, "drawing/100", "draw_max_ms"), "ms");
+  t.Spread("  plain SDL floor: the same quads in the same order", Counter(r, "drawing/100", "floor_min_ms"),
+           Counter(r, "drawing/100", "floor_med_ms"), Counter(r, "drawing/100", "floor_max_ms"), "ms");
+  t.Spread("level drawing / plain SDL floor", Counter(r, "drawing/100", "ratio_min"), Counter(r, "drawing/100", "ratio_med"),
+           Counter(r, "drawing/100", "ratio_max"), "x", 1.3, "<= 1.3 x");
   t.Row("offscreen drawing 1280 x 720, level median", Counter(r, "drawing/100", "draw_p50_ms"), "ms");
   t.Row("offscreen drawing 1280 x 720, level p99", Counter(r, "drawing/100", "draw_p99_ms"), "ms");
 

@@ -73,6 +73,9 @@ class Component {
   virtual void OnDestroy() {}    // once, when destroyed, if OnCreate ran
 
   std::uint32_t HookMask() const { return hooks; }
+  // The exact type's TypeKeyOf, or null for a component attached without one (then GetComponent asks
+  // RTTI).
+  const void* TypeKey() const { return typeKey; }
   bool IsCreated() const { return created; }
   bool IsStarted() const { return started; }
   bool IsDestroyed() const { return destroyed; }
@@ -83,6 +86,7 @@ class Component {
   SceneObject* owner = nullptr;
   LifeTokenPtr life = std::make_shared<LifeToken>();
   std::uint32_t hooks = 0;
+  const void* typeKey = nullptr;
   bool enabled = true;
   bool created = false;
   bool started = false;
@@ -90,6 +94,16 @@ class Component {
   bool destroyed = false;
   bool destroyQueued = false;
 };
+
+// One address per component type: the exact type of a component, compared without RTTI.
+template <class T>
+struct ComponentTypeKey {
+  static constexpr char key = 0;
+};
+template <class T>
+constexpr const void* TypeKeyOf() {
+  return &ComponentTypeKey<T>::key;
+}
 
 template <class T>
 constexpr std::uint32_t HookMaskOf() {

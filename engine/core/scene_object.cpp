@@ -39,11 +39,14 @@ std::string SceneObject::Path() const {
   return path;
 }
 
-Component& SceneObject::Attach(std::unique_ptr<Component> component, std::uint32_t hookMask) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component, std::uint32_t hookMask,
+                               const void* typeKey) {
   Component& c = *component;
   c.owner = this;
   c.hooks = hookMask;
+  c.typeKey = typeKey;
   components.push_back(std::move(component));
+  ++componentsVersion;
   if (inWorld) world->OnComponentAttached(*this, c);
   return c;
 }

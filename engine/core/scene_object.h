@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -51,12 +52,22 @@ class SceneObject {
   std::string Path() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+  // Changes whenever a component is added or destroyed, so lists built from Components() can tell
+  // they are stale.
+  std::uint64_t ComponentsVersion() const { return componentsVersion; }
 
+  // A final type is matched by its type key alone (components read one another on every step); other
+  // types, and components attached without a key, by dynamic_cast.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components)
-      if (!c->IsDestroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components) {
+      if (c->IsDestroyed()) continue;
+      if constexpr (std::is_final_v<T>) {
+        if (c->TypeKey() == TypeKeyOf<T>()) return static_cast<T*>(c.get());
+        if (c->TypeKey()) continue;
+      }
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   template <class T>
@@ -87,11 +98,12 @@ class SceneObject {
   T& AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    Attach(std::move(component), HookMaskOf<T>());
+    Attach(std::move(component), HookMaskOf<T>(), TypeKeyOf<T>());
     return ref;
   }
-  // For the scene loader and other type-erased creators: the mask comes from the type registry.
-  Component& Attach(std::unique_ptr<Component> component, std::uint32_t hookMask);
+  // For the scene loader and other type-erased creators: the mask and the type key come from the type
+  // registry (`typeKey` is TypeKeyOf<exact type>, or null when the creator does not know it).
+  Component& Attach(std::unique_ptr<Component> component, std::uint32_t hookMask, const void* typeKey = nullptr);
 
  private:
   friend class World;
@@ -111,6 +123,7 @@ class SceneObject {
   int hierarchyOrder = 0;
   LifeTokenPtr life = std::make_shared<LifeToken>();
   std::vector<std::unique_ptr<Component>> components;
+  std::uint64_t componentsVersion = 0;
 };
 
 template <class T>

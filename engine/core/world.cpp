@@ -251,6 +251,7 @@ void World::DestroyNow(SceneObject& object) {
       c->destroyed = true;
       c->life->alive = false;
     }
+    ++o->componentsVersion;
     o->destroyed = true;
     o->life->alive = false;
   }
@@ -304,14 +305,22 @@ void World::RunDestroys() {
       if (c->created) c->OnDestroy();
       c->destroyed = true;
       c->life->alive = false;
+      ++c->owner->componentsVersion;
       hookListsDirty = true;
       ++structureVersion;
     }
     if (!comps.empty()) {
       CompactHookLists();
-      for (Component* c : comps) {
-        if (c->owner->destroyed) continue;  // goes with its object
-        std::erase_if(c->owner->components, [](const std::unique_ptr<Component>& x) { return x->destroyed; });
+      // The owners are read before any component is freed: two components of one object destroyed in
+      // the same frame both go with the first erase.
+      std::vector<SceneObject*> owners;
+      for (Component* c : comps)
+        if (!c->owner->destroyed) owners.push_back(c->owner);  // else it goes with its object
+      std::sort(owners.begin(), owners.end());
+      owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+      for (SceneObject* owner : owners) {
+        std::erase_if(owner->components, [](const std::unique_ptr<Component>& x) { return x->destroyed; });
+        ++owner->componentsVersion;
       }
     }
     std::vector<SceneObject*> objs;

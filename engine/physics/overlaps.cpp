@@ -39,6 +39,14 @@ void DropFrom(std::vector<PairNode*>& list, PairNode* p) {
 
 // ---------------------------------------------------------------- overlap pairs
 
+std::unique_ptr<PairNode> Impl::NewPair() {
+  if (freePairs.empty()) return std::make_unique<PairNode>();
+  std::unique_ptr<PairNode> p = std::move(freePairs.back());
+  freePairs.pop_back();
+  *p = PairNode{};
+  return p;
+}
+
 void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
   auto* a = static_cast<ColliderNode*>(proxyUserDataA);
   auto* b = static_cast<ColliderNode*>(proxyUserDataB);
@@ -47,7 +55,7 @@ void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
   std::uint64_t key = PairKey(*a, *b);
   auto [it, inserted] = overlapPairs.try_emplace(key);
   if (!inserted) return;
-  it->second = std::make_unique<PairNode>();
+  it->second = NewPair();
   PairNode& p = *it->second;
   p.key = key;
   p.a = a;
@@ -134,7 +142,7 @@ void Impl::UpdateContacts() {
     std::uint64_t key = PairKey(*a, *b);
     auto [it, inserted] = contactPairs.try_emplace(key);
     if (inserted) {
-      it->second = std::make_unique<PairNode>();
+      it->second = NewPair();
       PairNode& p = *it->second;
       p.key = key;
       p.a = a;
@@ -252,32 +260,66 @@ bool Impl::Live(const ColliderNode& c) const {
   return (rb && rb->IsActiveAndEnabled()) == c.body->hasRigidbody;
 }
 
+void Impl::RebuildListeners(BodyNode& b) {
+  const SceneObject& object = *b.object;
+  b.listenersVersion = object.ComponentsVersion();
+  static constexpr std::uint32_t masks[Listeners::Kinds] = {hook::Overlap, hook::OverlapStay, hook::Contact,
+                                                             hook::ContactStay};
+  for (int k = 0; k < Listeners::Kinds; ++k) {
+    std::vector<Component*>& list = b.listeners.of[k];
+    list.clear();
+    for (const auto& c : object.Components())
+      if ((c->HookMask() & masks[k]) && !c->IsDestroyed()) list.push_back(c.get());
+  }
+}
+
+// Calls the hooks of every component of `self`'s object that overrides them, in the object's order.
+// Components added by a hook wait for the next report; `other` is checked before each call since a hook
+// may reload the scene. A component is freed only at the end of the frame or with its object (whose
+// collider is then gone), so the list's pointers stay good while `self.collider` does.
 namespace {
-// Calls the hooks of every component of `self`'s object that overrides them. Components added by a
-// hook wait for the next report; `other` is checked before each call since a hook may reload the scene.
-void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
-  SceneObject& object = self.collider->Object();
-  const auto& components = object.Components();
-  std::uint32_t mask = contact ? hook::Contact : hook::Overlap;
-  if (phase == Phase::Stay) mask = contact ? hook::ContactStay : hook::OverlapStay;
-  const std::size_t n = components.size();
+template <bool contact, Phase phase>
+void Call(Component& c, Collider2D& o) {
+  if constexpr (contact) {
+    if constexpr (phase == Phase::Begin) c.OnContactBegin(o);
+    else if constexpr (phase == Phase::Stay) c.OnContactStay(o);
+    else c.OnContactEnd(o);
+  } else {
+    if constexpr (phase == Phase::Begin) c.OnOverlapBegin(o);
+    else if constexpr (phase == Phase::Stay) c.OnOverlapStay(o);
+    else c.OnOverlapEnd(o);
+  }
+}
+
+template <bool contact, Phase phase>
+void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other) {
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (!other.collider || !self.collider || i >= components.size()) return;
-    Component& c = *components[i];
-    if (!(c.HookMask() & mask) || !c.IsCreated() || c.IsDestroyed()) continue;
-    Collider2D& o = *other.collider;
-    if (contact) {
-      if (phase == Phase::Begin) c.OnContactBegin(o);
-      else if (phase == Phase::Stay) c.OnContactStay(o);
-      else c.OnContactEnd(o);
-    } else {
-      if (phase == Phase::Begin) c.OnOverlapBegin(o);
-      else if (phase == Phase::Stay) c.OnOverlapStay(o);
-      else c.OnOverlapEnd(o);
-    }
+    if (!other.collider || !self.collider) return;
+    Component& c = *list[i];
+    if (c.IsCreated() && !c.IsDestroyed()) Call<contact, phase>(c, *other.collider);
   }
 }
 }  // namespace
+
+void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
+  BodyNode& body = *self.body;
+  const int kind = contact ? (phase == Phase::Stay ? Listeners::ContactStay : Listeners::Contact)
+                           : (phase == Phase::Stay ? Listeners::OverlapStay : Listeners::Overlap);
+  const std::vector<Component*>& list = ListenersOf(body).of[kind];
+  if (list.empty()) return;
+  ++body.dispatching;
+  if (contact) {
+    if (phase == Phase::Stay) CallEach<true, Phase::Stay>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<true, Phase::Begin>(list, self, other);
+    else CallEach<true, Phase::End>(list, self, other);
+  } else {
+    if (phase == Phase::Stay) CallEach<false, Phase::Stay>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<false, Phase::Begin>(list, self, other);
+    else CallEach<false, Phase::End>(list, self, other);
+  }
+  --body.dispatching;
+}
 
 void Impl::Send(Report& r) {
   if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);

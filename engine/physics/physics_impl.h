@@ -21,10 +21,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -63,8 +65,19 @@ struct ColliderNode {
   }
 };
 
+// The components of one object that override each report hook, so a report walks only its listeners
+// and a side without any costs nothing. Built from the object's component list and rebuilt when that
+// list changes (a component added or destroyed: SceneObject::ComponentsVersion).
+struct Listeners {
+  enum Kind { Overlap, OverlapStay, Contact, ContactStay, Kinds };
+  std::vector<Component*> of[Kinds];
+};
+
 struct BodyNode {
   SceneObject* object = nullptr;
+  Listeners listeners;
+  std::uint64_t listenersVersion = ~std::uint64_t{0};  // never a version an object has
+  int dispatching = 0;  // reports being delivered to this object: its lists stay as they are meanwhile
   Rigidbody2D* rigidbody = nullptr;  // registered (possibly disabled) rigid body of the object
   std::vector<ColliderNode*> colliders;  // registered colliders of the object, in or out of the world
   b2Body* body = nullptr;
@@ -127,14 +140,21 @@ struct Impl {
   std::vector<ColliderNode*> touched;
   std::unordered_map<const Collider2D*, std::unique_ptr<ColliderNode>> colliderNodes;  // while the component lives
 
-  std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>> overlapPairs;  // candidates
+  // Pair nodes and the tables' own nodes come from pools, so pairs that start and end while an object
+  // is dragged about allocate nothing once the pools have grown to the scene's size.
+  std::pmr::unsynchronized_pool_resource pairTablePool;
+  std::vector<std::unique_ptr<PairNode>> freePairs;
+  std::unique_ptr<PairNode> NewPair();
+
+  using PairMap = std::pmr::unordered_map<std::uint64_t, std::unique_ptr<PairNode>>;
+  PairMap overlapPairs{&pairTablePool};  // candidates
   std::vector<PairNode*> overlapsTouching;  // sorted by key
   std::vector<PairNode*> freshPairs, begunOverlaps;
   std::vector<PairNode*> pairsToTest;  // UpdateOverlaps' own, kept between steps
   bool overlapsDirty = false;
 
-  using ContactMap = std::unordered_map<std::uint64_t, std::unique_ptr<PairNode>>;
-  ContactMap contactPairs;  // touching contacts
+  using ContactMap = PairMap;
+  ContactMap contactPairs{&pairTablePool};  // touching contacts
   std::vector<PairNode*> contactsTouching;  // sorted by key
   std::vector<PairNode*> begunContacts;
   bool contactsDirty = false;
@@ -190,6 +210,14 @@ struct Impl {
   void Deliver(std::vector<Report>& reports);
   void FlushEndsOf(ColliderNode& c);
   bool Live(const ColliderNode& c) const;
+  // While the object's own reports are out its lists stay put (a hook's loop walks them); a change
+  // made meanwhile is picked up by the next report after that.
+  const Listeners& ListenersOf(BodyNode& b) {
+    if (b.listenersVersion != b.object->ComponentsVersion() && b.dispatching == 0) RebuildListeners(b);
+    return b.listeners;
+  }
+  void RebuildListeners(BodyNode& b);
+  void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
   void Send(Report& r);
   void SendPair(PairNode& p, Phase phase, bool contact);
 

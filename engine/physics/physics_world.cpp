@@ -450,6 +450,7 @@ void Impl::CollectGarbage() {
   std::erase_if(overlapsTouching, [](PairNode* p) { return p->dead; });
   std::erase_if(contactsTouching, [](PairNode* p) { return p->dead; });
   std::erase_if(freshPairs, [](PairNode* p) { return p->dead; });
+  for (auto& p : deadPairs) freePairs.push_back(std::move(p));
   deadPairs.clear();
   deadColliders.clear();
   deadBodies.clear();

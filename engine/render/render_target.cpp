@@ -43,7 +43,10 @@ class OffscreenTarget final : public RenderTarget {
   }
   int Width() const override { return impl.width; }
   int Height() const override { return impl.height; }
-  Canvas& BeginFrame() override { return canvas; }
+  Canvas& BeginFrame() override {
+    impl.DropRetiredTextures();
+    return canvas;
+  }
   void EndFrame() override { SDL_RenderPresent(impl.renderer); }
   std::string SavePng(const std::string& path) override { return Save(surface, path); }
   std::uint32_t ReadPixel(int x, int y) override { return PixelOf(surface, x, y); }
@@ -122,6 +125,7 @@ Vec2 WindowTarget::PixelsPerPoint() const {
 }
 
 Canvas& WindowTarget::BeginFrame() {
+  impl->canvasImpl.DropRetiredTextures();
   GameScreen s = Screen();
   // The bars: the whole window in black, then drawing is confined to the game screen.
   SDL_Renderer* r = impl->canvasImpl.renderer;

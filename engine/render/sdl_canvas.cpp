@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/render/render_target.h"
@@ -14,6 +15,13 @@ namespace engine {
 namespace {
 
 std::atomic<std::uint64_t> gNextSpriteId{1};
+
+// Ids of the sprites freed so far, in order: each canvas drops the textures it made of them (an id is
+// never used again, so such a texture could only sit there). Append-only, a few bytes a sprite.
+std::vector<std::uint64_t>& RetiredSprites() {
+  static auto* retired = new std::vector<std::uint64_t>;
+  return *retired;
+}
 
 // Steps of sqrt(2): a raster is at most 1.41 times the size it is drawn at.
 int RasterStep(float scale) {
@@ -40,6 +48,7 @@ struct SpriteLoaderRegistrar {
 
 Sprite::Impl::~Impl() {
   for (auto& [step, surface] : rasters) SDL_FreeSurface(surface);
+  RetiredSprites().push_back(id);
 }
 
 SDL_Surface* Sprite::Impl::RasterFor(float scale, int& step) {
@@ -104,6 +113,23 @@ void Canvas::Impl::ForgetTextures() {
   textures.clear();
   for (auto& [key, text] : textTextures) SDL_DestroyTexture(text.texture);
   textTextures.clear();
+}
+
+void Canvas::Impl::DropRetiredTextures() {
+  const std::vector<std::uint64_t>& retired = RetiredSprites();
+  if (retiredSeen == retired.size()) return;
+  if (!textures.empty()) {
+    std::unordered_set<std::uint64_t> gone(retired.begin() + static_cast<std::ptrdiff_t>(retiredSeen), retired.end());
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (gone.count(it->first >> 8)) {
+        SDL_DestroyTexture(it->second);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  retiredSeen = retired.size();
 }
 
 SDL_Texture* Canvas::Impl::TextureFor(const Sprite& sprite, float scale) {

@@ -38,6 +38,9 @@ struct Canvas::Impl {
   std::unordered_map<std::string, TextTexture> textTextures;  // key: font id, pixel size, text (text.cpp)
   ~Impl();
   void ForgetTextures();
+  // Frees the textures of sprites freed since the last call (called as a frame begins).
+  void DropRetiredTextures();
+  std::size_t retiredSeen = 0;
   SDL_Texture* TextureFor(const Sprite& sprite, float scale);
 };
 

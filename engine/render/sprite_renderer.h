@@ -11,7 +11,7 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 
-class SpriteRenderer : public Component, public WorldDrawable {
+class SpriteRenderer final : public Component, public WorldDrawable {
  public:
   SpritePtr sprite;
   Color color;

@@ -321,7 +321,7 @@ bool SceneBuilder::BuildComponent(SceneObject& object, const json& node, const F
   if (!info) return Fail(*here.Member("type"), "unknown component type '" + typeName + "'"), false;
   std::unique_ptr<Component> component = info->create();
   Component* raw = component.get();
-  object.Attach(std::move(component), info->hooks);
+  object.Attach(std::move(component), info->hooks, info->typeKey);
   currentObject = &object;
   currentComponent = raw;
   std::vector<std::string> given;

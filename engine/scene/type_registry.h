@@ -47,6 +47,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::uint32_t hooks = 0;
+  const void* typeKey = nullptr;  // TypeKeyOf<the type>
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
 
@@ -165,6 +166,7 @@ struct ComponentRegistrar {
     info.name = name;
     info.type = typeid(T);
     info.hooks = HookMaskOf<T>();
+    info.typeKey = TypeKeyOf<T>();
     info.create = [] { return std::unique_ptr<Component>(new T()); };
     TypeBuilder<T> builder(info);
     T::Reflect(builder);

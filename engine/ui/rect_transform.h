@@ -31,7 +31,7 @@ class TypeBuilder;
 
 class ScreenCanvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vec2 AnchorMin() const { return anchorMin; }
   Vec2 AnchorMax() const { return anchorMax; }
@@ -90,7 +90,7 @@ class RectTransform : public Component {
 // other. At 16:9 every match gives the same k (1280 x 720: 2/3). Canvases are drawn by sortingOrder,
 // then hierarchy order; the canvas object should be at the top level (its Transform is set to the
 // screen's centre and scaled by k).
-class ScreenCanvas : public Component {
+class ScreenCanvas final : public Component {
  public:
   Vec2 referenceResolution{1920, 1080};
   float match = 0.5f;

@@ -11,6 +11,7 @@
 #include "game/ads/ads_service.h"
 #include "game/audio/audio_service.h"
 #include "game/hud/game_view.h"
+#include "game/levels/level_wiring.h"
 #include "game/player/game_service.h"
 #include "game/player/player_service.h"
 #include "game/shell/game_services.h"
@@ -27,21 +28,7 @@ constexpr float kShelfTop = -3.5f;  // the books' bottom edge when they rest
 }  // namespace
 
 void Scene5Controller::OnCreate() {
-  gameServices = Services::LookUpGameServices(GetWorld());
-  if (!gameServices) return;  // the boot scene has been asked for; this scene is about to go
-  inputService = gameServices->GetService<Services::InputService>();
-  audioService = gameServices->GetService<Services::AudioService>();
-  adsService = gameServices->GetService<Services::AdsService>();
-  playerService = gameServices->GetService<Services::PlayerService>();
-  gameService = gameServices->GetService<Services::GameService>();
-  telemetryService = gameServices->GetService<TelemetryService>();
-  // The HUD's pause requests outlive no level: the callback checks that this controller still exists.
-  engine::Ref<Scene5Controller> self(this);
-  engine::Callback<bool> pause = [self](bool isPause) {
-    if (self) self->PauseGame(isPause);
-  };
-  if (view) view->Initialize(playerService, audioService, adsService, pause, gameService, telemetryService);
-  else engine::Log::Warning("level '" + Object().Path() + "': no HUD ('view') is set; the level runs without one");
+  if (!WireLevelServices(*this)) return;  // the boot scene has been asked for; this scene is about to go
 
   allSize = 0;
   for (int k = 0; k < kSlots; ++k) allSize += Width(k);

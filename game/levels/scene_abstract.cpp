@@ -1,35 +1,12 @@
 #include "game/levels/scene_abstract.h"
 
 #include "engine/core/world.h"
-#include "game/ads/ads_service.h"
-#include "game/audio/audio_service.h"
-#include "game/hud/game_view.h"
-#include "game/player/game_service.h"
-#include "game/player/player_service.h"
-#include "game/shell/game_services.h"
-#include "game/shell/input_service.h"
-#include "game/shell/service_lookup.h"
-#include "game/telemetry/telemetry_service.h"
+#include "game/levels/level_wiring.h"
 
 void SceneAbstract::InintService() {
   routing.Bind(*this, actions);
-  gameServices = Services::LookUpGameServices(GetWorld());
-  if (!gameServices) return;
-  inputService = gameServices->GetService<Services::InputService>();
-  audioService = gameServices->GetService<Services::AudioService>();
-  adsService = gameServices->GetService<Services::AdsService>();
-  playerService = gameServices->GetService<Services::PlayerService>();
-  gameService = gameServices->GetService<Services::GameService>();
-  telemetryService = gameServices->GetService<TelemetryService>();
-
-  // The HUD's pause requests outlive no level: the callback checks that this controller still exists.
+  if (!WireLevelServices(*this)) return;
   engine::Ref<SceneAbstract> self(this);
-  engine::Callback<bool> pause = [self](bool isPause) {
-    if (self) self->PauseGame(isPause);
-  };
-  if (view) view->Initialize(playerService, audioService, adsService, pause, gameService, telemetryService);
-  else engine::Log::Warning("level '" + Object().Path() + "': no HUD ('view') is set; the level runs without one");
-
   if (animationController) animationController->Initialized([self](SoundGame sound) {
     if (self) self->PlaySound(sound);
   });

@@ -138,6 +138,26 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesTurnFalse) {
   EXPECT_EQ(world.Find("A"), nullptr);
 }
 
+// Both go in the same end-of-frame pass; the second must not be read after the first erase freed it
+// (the sanitizer build sees such a read).
+TEST_F(LifecycleTest, TwoComponentsOfOneObjectDestroyedInOneFrameBothGoAndTheRestStays) {
+  Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}, {"type": "Recorder"}, {"type": "Recorder"}]}]})");
+  world.Frame(1.0 / 60);
+  engine::SceneObject* a = world.Find("A");
+  auto recorders = a->GetComponents<Recorder>();
+  ASSERT_EQ(recorders.size(), 3u);
+  world.Destroy(*recorders[0]);
+  world.Destroy(*recorders[2]);
+  Journal::Clear();
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("destroy:A"), 2);
+  ASSERT_EQ(a->Components().size(), 1u);
+  EXPECT_EQ(a->Components()[0].get(), recorders[1]);
+  Journal::Clear();
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Journal::Count("update:A"), 1);  // the one left
+}
+
 TEST_F(LifecycleTest, ApplicationPauseNotifiesAndStopsFrames) {
   Load(kTwoObjects);
   world.Frame(1.0 / 60);

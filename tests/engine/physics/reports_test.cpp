@@ -280,4 +280,27 @@ TEST_F(PhysicsTest, HookThatSwitchesItsColliderOffGetsNoFurtherStay) {
   EXPECT_EQ(log.size(), 4u + 2u + 4u) << testing::PrintToString(log);
 }
 
+// Reports go to a list of each object's listeners: the list has to follow components added and
+// destroyed while the game runs, including one added by a hook in the middle of its own object's report.
+TEST_F(PhysicsTest, ListenersAddedOrDestroyedWhilePlayingHearFromTheNextReportOn) {
+  auto& a = Box("A", {0, 0}, {1, 1}, true, Body::Kinematic);
+  Box("B", {0.8f, 0}, {1, 1}, false);
+  Step();
+  std::vector<std::string> lateLog;
+  ReportLog* late = nullptr;
+  a.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
+    if (late || std::string(what) != "stay") return;
+    late = &a.Object().AddComponent<ReportLog>();
+    late->log = &lateLog;
+  };
+  Step();
+  EXPECT_TRUE(lateLog.empty()) << "a listener added by a hook waits for the next report";
+  Step();
+  EXPECT_EQ(lateLog, (std::vector<std::string>{"A stay B"}));
+  world.Destroy(*late);
+  Step(2);  // the destroy is carried out at the end of the first of these frames
+  EXPECT_EQ(lateLog.size(), 2u) << testing::PrintToString(lateLog);
+  EXPECT_EQ(Count("A stay B"), 4);
+}
+
 }  // namespace
