@@ -34,12 +34,15 @@ const char* UsageText() {
   return "usage: putaway [--headless] [--scene NAME] [--seconds S | --frames N] [--fixed-dt DT]\n"
          "               [--data-dir DIR] [--input-script FILE] [--dump-scene FILE] [--screenshot FILE]\n"
          "               [--window WxH] [--safe-area X,Y,W,H] [--cutout X,Y,W,H] [--offline]\n"
-         "               [--remote-config FILE] [--seed N] [--assets DIR] [--list-types] [--help]\n"
+         "               [--remote-config FILE] [--seed N] [--assets DIR] [--list-types]\n"
+         "               [--autoplay] [--autoplay-levels 1,4] [--record FILE] [--autoplay-report FILE]\n"
+         "               [--autoplay-settle S] [--level-pictures DIR] [--help]\n"
          "\n"
          "Without --headless, opens a window and runs the boot scene until the window is closed.\n"
          "--headless runs without window or audio device at a fixed step until --seconds or --frames are\n"
          "over (default: until the scene quits), then writes --dump-scene and --screenshot.\n"
          "--list-types prints every component type scene files may use, with its fields, and exits.\n"
+         "--autoplay lets the automatic player win the levels through the pointer (exit 3 when it cannot).\n"
          "See docs/command-line.md.\n";
 }
 
@@ -92,6 +95,35 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.screenshot)) return false;
     } else if (arg == "--remote-config") {
       if (!value(o.remoteConfig)) return false;
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
+    } else if (arg == "--autoplay-levels") {
+      if (!value(v)) return false;
+      o.autoplayLevels.clear();
+      size_t at = 0;
+      while (at <= v.size()) {
+        size_t comma = v.find(',', at);
+        std::string item = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        long n;
+        if (!ParseLong(item, n) || n < 1 || n > 999)
+          return error = "--autoplay-levels needs level numbers separated by commas (1,4), not '" + v + "'", false;
+        o.autoplayLevels.push_back(static_cast<int>(n));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      o.autoplay = true;
+    } else if (arg == "--record") {
+      if (!value(o.record)) return false;
+    } else if (arg == "--autoplay-settle") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.autoplaySettle) || o.autoplaySettle < 0 || o.autoplaySettle > 60)
+        return error = "--autoplay-settle needs seconds from 0 to 60, not '" + v + "'", false;
+    } else if (arg == "--level-pictures") {
+      if (!value(o.levelPictures)) return false;
+      o.autoplay = true;
+      o.headless = true;
+    } else if (arg == "--autoplay-report") {
+      if (!value(o.autoplayReport)) return false;
     } else if (arg == "--assets") {
       if (!value(o.assetsDir)) return false;
     } else if (arg == "--window") {
@@ -120,6 +152,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   if (o.seconds && o.frames) return error = "give --seconds or --frames, not both", false;
+  if (!o.levelPictures.empty() && o.scene.find_first_not_of("0123456789") != std::string::npos)
+    return error = "--level-pictures needs --scene with a level number", false;
+  if ((!o.record.empty() || !o.autoplayReport.empty()) && !o.autoplay)
+    return error = "--record and --autoplay-report go with --autoplay", false;
   if (o.headless && o.seconds && *o.seconds / o.fixedDt > static_cast<double>(kMaxFrames))
     return error = "--seconds at this --fixed-dt makes more than 1000000000 frames", false;
   return true;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Options {
   bool headless = false;
@@ -21,6 +22,12 @@ struct Options {
   std::string remoteConfig;
   unsigned long long seed = 1;
   std::string assetsDir;
+  bool autoplay = false;
+  std::vector<int> autoplayLevels;  // empty: the --scene level, else 1 to 7
+  std::string record;               // the automatic player's pointer events as an input script
+  std::string autoplayReport;       // its per-level results as JSON
+  double autoplaySettle = 0;        // seconds it looks at each new scene before acting
+  std::string levelPictures;        // the --scene level's thumbnail and hint picture go here
   bool help = false;
   bool listTypes = false;
 };

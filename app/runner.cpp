@@ -1,5 +1,8 @@
 #include "app/runner.h"
 
+#include "app/autoplay_run.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,7 +123,10 @@ struct Session {
 
 // The drivers that the options ask for, in both kinds of run (the window adds its own mouse and touch
 // first). Returns an error message, empty on success.
-std::string AddOptionDrivers(const Options& o, engine::PointerDrivers& drivers) {
+std::string AddOptionDrivers(const Options& o, engine::PointerDrivers& drivers,
+                             std::unique_ptr<autoplay::AutoPlayer>& player) {
+  player = MakeAutoPlayer(o);
+  if (player) drivers.Add(*player);
   if (!o.inputScript.empty()) {
     std::string text, error;
     std::vector<engine::ScriptEvent> script;
@@ -144,7 +150,8 @@ int RunHeadless(const Options& o) {
   engine::World& world = *session.world;
 
   engine::PointerDrivers drivers;
-  if (std::string e = AddOptionDrivers(o, drivers); !e.empty()) return Fail(e);
+  std::unique_ptr<autoplay::AutoPlayer> player;
+  if (std::string e = AddOptionDrivers(o, drivers, player); !e.empty()) return Fail(e);
 
   auto& render = world.GetSystem<engine::RenderSystem>();
   render.SetScreenSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
@@ -163,6 +170,8 @@ int RunHeadless(const Options& o) {
   for (long frame = 0; frames < 0 || frame < frames; ++frame) {
     // Run time is frames x step, whether or not the game is paused.
     drivers.BeforeFrame(world, {frame, static_cast<double>(frame) * o.fixedDt});
+    // Without a length of its own the run ends with the player (this frame is its last).
+    if (player && player->Finished() && !o.frames && !o.seconds) frames = frame + 1;
     // Only the last frame is drawn: a run without a screenshot pays nothing for drawing.
     bool last = frames >= 0 && frame == frames - 1;
     render.SetTarget(last ? target.get() : nullptr);
@@ -194,6 +203,8 @@ int RunHeadless(const Options& o) {
   if (target) {
     if (std::string e = target->SavePng(o.screenshot); !e.empty()) code = Fail(e);
   }
+  if (player) code = std::max(code, FinishAutoplay(o, *player));
+  if (code == 0 && !o.levelPictures.empty()) code = MakeLevelPictures(o, session.assets, world);
   session.world.reset();
   target.reset();
   return code;
@@ -240,7 +251,8 @@ int RunWindow(const Options& o) {
   engine::WindowEvents events(world, *window);
   engine::PointerDrivers drivers;
   drivers.Add(events);
-  if (std::string e = AddOptionDrivers(o, drivers); !e.empty()) return Fail(e);
+  std::unique_ptr<autoplay::AutoPlayer> player;
+  if (std::string e = AddOptionDrivers(o, drivers, player); !e.empty()) return Fail(e);
   double last = engine::RealSeconds();
   double started = last;
   int code = 0;
@@ -257,11 +269,13 @@ int RunWindow(const Options& o) {
       break;
     }
     if (o.seconds && now - started >= *o.seconds) break;
+    if (player && player->Finished() && !o.seconds) break;
     // The frame limiter (vsync usually paces first); a paused game only needs its overlays.
     int fps = world.IsApplicationPaused() ? 30 : engine::Platform::Main().TargetFrameRate();
     if (fps > 0) engine::SleepSeconds(1.0 / fps - (engine::RealSeconds() - now));
   }
   render.SetTarget(nullptr);
+  if (player) code = std::max(code, FinishAutoplay(o, *player));
   session.world.reset();
   window.reset();
   return code;

@@ -15,7 +15,8 @@ inline std::string Bytes(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// A file of this process under the temporary directory, for readers that only take paths.
+// A file of this process under the temporary directory, for readers that only take paths; the
+// directory goes when the process exits.
 std::string ScratchFile(const std::string& name);
 void WriteScratch(const std::string& path, const std::string& bytes);
 

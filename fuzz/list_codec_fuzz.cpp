@@ -1,6 +1,7 @@
-// The list codec and the progress readers over any stored text: parsing either succeeds or throws
-// ListFormatError, a parsed list joins back to text that parses to the same list, and the progress
-// readers never fail, always give at least a full list, and keep every entry that reads as a number.
+// The list codec and the progress readers over any stored text: parsing either gives the list or
+// a ListFormatError naming a real piece, a parsed list joins back to text that parses to the same
+// list, and the progress readers never fail, always give at least a full list, and keep every entry
+// that reads as a number.
 #include <cstdlib>
 #include <vector>
 
@@ -17,23 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quiet.Clear();
   const std::string text = fuzz::Bytes(data, size);
 
-  try {
-    std::vector<int> list = list_codec::Parse<int>("k", text);
-    if (list_codec::Parse<int>("k", list_codec::Join(list)) != list) std::abort();
-  } catch (const ListFormatError& e) {
-    if (e.index >= list_codec::Split(text).size()) std::abort();
+  ListRead<int> ints = list_codec::Parse<int>("k", text);
+  if (ints.Ok()) {
+    std::optional<std::string> joined = list_codec::Join(ints.list);
+    if (!joined || list_codec::Parse<int>("k", *joined).list != ints.list) std::abort();
+  } else if (ints.error->index >= list_codec::Split(text).size() || !ints.list.empty()) {
+    std::abort();
   }
-  try {
-    std::vector<double> list = list_codec::Parse<double>("k", text);
-    (void)list_codec::Join(list);
-  } catch (const ListFormatError&) {
-  }
-  try {
-    std::vector<std::string> list = list_codec::Parse<std::string>("k", text);
-    if (list_codec::Join(list) != text) std::abort();
-  } catch (const std::exception&) {
-    std::abort();  // every text is a list of texts
-  }
+  ListRead<double> doubles = list_codec::Parse<double>("k", text);
+  if (doubles.Ok() && !list_codec::Join(doubles.list)) std::abort();
+  ListRead<std::string> texts = list_codec::Parse<std::string>("k", text);
+  if (!texts.Ok()) std::abort();  // every text is a list of texts
+  // Pieces never hold the separator, so their join is never refused and gives the text back.
+  std::optional<std::string> textsJoined = list_codec::Join(texts.list);
+  if (!textsJoined || *textsJoined != text) std::abort();
 
   engine::PreferenceStore store;  // memory only
   store.SetString(PlayerService::DataLevelKey, text);
@@ -41,16 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PlayerService player(store);
   std::vector<int> level = player.GetDataLevel();
   std::vector<int> replay = player.GetReplayLevel();
-  bool whole = true;
-  std::vector<int> parsed;
-  try {
-    parsed = list_codec::Parse<int>("k", text);
-  } catch (const ListFormatError&) {
-    whole = false;
-  }
-  if (whole) {
+  if (ints.Ok()) {
     // A list that reads whole comes back as stored, whatever its length.
-    if (level != parsed || replay != parsed) std::abort();
+    if (level != ints.list || replay != ints.list) std::abort();
     return 0;
   }
   // A damaged one is repaired to at least a full list, keeping every entry that reads.

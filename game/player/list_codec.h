@@ -3,31 +3,35 @@
 // piece that is not a whole element (an empty piece between two separators included) fails the read
 // with a ListFormatError naming the key and the piece, and nothing is repaired here. Callers decide
 // what to do with a damaged list (the player store's progress readers keep what can be read).
+// Failures come back as values, never as exceptions: the codec runs inside frame hooks, and nothing
+// between a hook and main would catch one.
 #pragma once
 
 #include <charconv>
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Services {
 
-// A stored list with a piece that is not a valid element.
-class ListFormatError : public std::runtime_error {
- public:
+// A stored list with a piece that is not a valid element: where, and the line that says so.
+struct ListFormatError {
   ListFormatError(std::string key, std::size_t index, std::string piece, const char* expected)
-      : std::runtime_error(Describe(key, index, piece, expected)),
-        key(std::move(key)),
+      : key(std::move(key)),
         index(index),
-        piece(std::move(piece)) {}
-  const std::string key;
-  const std::size_t index;  // 0-based position of the bad piece
-  const std::string piece;
+        piece(std::move(piece)),
+        message(Describe(this->key, index, this->piece, expected)) {}
+  const char* what() const { return message.c_str(); }
+
+  std::string key;
+  std::size_t index;  // 0-based position of the bad piece
+  std::string piece;
+  std::string message;
 
  private:
   static std::string Describe(const std::string& key, std::size_t index, const std::string& piece,
@@ -36,6 +40,14 @@ class ListFormatError : public std::runtime_error {
     std::string shown = piece.size() > 24 ? piece.substr(0, 24) + "..." : piece;
     return "preference '" + key + "': entry " + std::to_string(index) + " ('" + shown + "') is not " + expected;
   }
+};
+
+// A list read: the elements, or the first piece that is not one (the list is empty then).
+template <class T>
+struct [[nodiscard]] ListRead {
+  std::vector<T> list;
+  std::optional<ListFormatError> error;
+  bool Ok() const { return !error.has_value(); }
 };
 
 template <class T, class Enable = void>
@@ -95,13 +107,13 @@ namespace list_codec {
 inline constexpr std::string_view kBreak = "~";
 inline constexpr const char* kSeparatorInElement = "Invalid input. Input contain '~'.";
 
-// The stored text of `value`; std::invalid_argument when a text element holds the separator.
+// The stored text of `value`; nothing when a text element holds the separator (the reason is
+// kSeparatorInElement, the only way a join fails).
 template <class T>
-std::string Join(const std::vector<T>& value) {
+[[nodiscard]] std::optional<std::string> Join(const std::vector<T>& value) {
   if constexpr (ListElement<T>::mayHoldSeparator) {
     for (const T& element : value)
-      if (ListElement<T>::ToText(element).find(kBreak) != std::string::npos)
-        throw std::invalid_argument(kSeparatorInElement);
+      if (ListElement<T>::ToText(element).find(kBreak) != std::string::npos) return std::nullopt;
   }
   std::string text;
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -128,20 +140,24 @@ inline std::vector<std::string_view> Split(std::string_view text) {
   }
 }
 
-// The list stored as `text` under `key`; the empty text is the empty list. ListFormatError on the
+// The list stored as `text` under `key`; the empty text is the empty list. The error names the
 // first piece that is not an element.
 template <class T>
-std::vector<T> Parse(const std::string& key, std::string_view text) {
-  std::vector<T> list;
-  if (text.empty()) return list;
+ListRead<T> Parse(const std::string& key, std::string_view text) {
+  ListRead<T> read;
+  if (text.empty()) return read;
   auto pieces = Split(text);
-  list.reserve(pieces.size());
+  read.list.reserve(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     auto element = ListElement<T>::FromText(pieces[i]);
-    if (!element) throw ListFormatError(key, i, std::string(pieces[i]), ListElement<T>::expected);
-    list.push_back(std::move(*element));
+    if (!element) {
+      read.list.clear();
+      read.error.emplace(key, i, std::string(pieces[i]), ListElement<T>::expected);
+      return read;
+    }
+    read.list.push_back(std::move(*element));
   }
-  return list;
+  return read;
 }
 
 }  // namespace list_codec

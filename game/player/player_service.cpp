@@ -57,31 +57,29 @@ engine::FlushResult PlayerService::Save() { return store.Flush(); }
 // winning it opened it. The list is made at least as long as a fresh one, as its readers index it by
 // level number. The stored text is left as it is: the next save of the list writes the mended one.
 std::vector<int> PlayerService::ReadProgressList(const char* key, std::vector<int> fresh, bool unlockAfterWin) const {
-  try {
-    return GetList(key, fresh);
-  } catch (const ListFormatError& error) {
-    // The pieces are views into the stored text, which must outlive them.
-    const std::string stored = store.GetString(key);
-    auto pieces = list_codec::Split(stored);
-    std::vector<int> list;
-    int unreadable = 0;
-    for (std::size_t i = 0; i < pieces.size() || i < fresh.size(); ++i) {
-      std::optional<int> value;
-      if (i < pieces.size()) value = ListElement<int>::FromText(pieces[i]);
-      if (value) {
-        list.push_back(*value);
-        continue;
-      }
-      if (i < pieces.size()) ++unreadable;
-      int replacement = i < fresh.size() ? fresh[i] : fresh.back();
-      if (unlockAfterWin && i > 0 && list[i - 1] > 0 && replacement < 0) replacement = 0;
-      list.push_back(replacement);
+  ListRead<int> read = GetList(key, fresh);
+  if (read.Ok()) return std::move(read.list);
+  // The pieces are views into the stored text, which must outlive them.
+  const std::string stored = store.GetString(key);
+  auto pieces = list_codec::Split(stored);
+  std::vector<int> list;
+  int unreadable = 0;
+  for (std::size_t i = 0; i < pieces.size() || i < fresh.size(); ++i) {
+    std::optional<int> value;
+    if (i < pieces.size()) value = ListElement<int>::FromText(pieces[i]);
+    if (value) {
+      list.push_back(*value);
+      continue;
     }
-    engine::Log::Error(std::string(error.what()) + "; " + std::to_string(unreadable) +
-                       " unreadable entries take their fresh value, the other " +
-                       std::to_string(pieces.size() - static_cast<std::size_t>(unreadable)) + " are kept");
-    return list;
+    if (i < pieces.size()) ++unreadable;
+    int replacement = i < fresh.size() ? fresh[i] : fresh.back();
+    if (unlockAfterWin && i > 0 && list[i - 1] > 0 && replacement < 0) replacement = 0;
+    list.push_back(replacement);
   }
+  engine::Log::Error(std::string(read.error->what()) + "; " + std::to_string(unreadable) +
+                     " unreadable entries take their fresh value, the other " +
+                     std::to_string(pieces.size() - static_cast<std::size_t>(unreadable)) + " are kept");
+  return list;
 }
 
 }  // namespace Services

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 #include "game/player/list_codec.h"
 
@@ -57,22 +58,36 @@ class PlayerService {
   engine::FlushResult Save();
 
   // --- the list codec ---
+  // What a save did: stored, or refused with the reason (then nothing was stored). Integer lists
+  // are never refused.
+  struct ListSaved {
+    std::string error;  // empty when stored
+    bool Ok() const { return error.empty(); }
+  };
   // Null counts as the empty list, which is stored as the empty text. A text element holding "~"
-  // throws std::invalid_argument("Invalid input. Input contain '~'.") and stores nothing.
+  // is refused with "Invalid input. Input contain '~'.", written to the log as well, and the stored
+  // value stays as it was.
   template <class T>
-  void SaveList(std::string_view key, const std::vector<T>* value) {
+  ListSaved SaveList(std::string_view key, const std::vector<T>* value) {
     static const std::vector<T> none;
-    store.SetString(key, list_codec::Join(value ? *value : none));
+    std::optional<std::string> text = list_codec::Join(value ? *value : none);
+    if (!text) {
+      engine::Log::Error("preference '" + std::string(key) + "' not saved: " + list_codec::kSeparatorInElement);
+      return {list_codec::kSeparatorInElement};
+    }
+    store.SetString(key, *text);
+    return {};
   }
   template <class T>
-  void SaveList(std::string_view key, const std::vector<T>& value) {
-    SaveList(key, &value);
+  ListSaved SaveList(std::string_view key, const std::vector<T>& value) {
+    return SaveList(key, &value);
   }
   // `defaultValue` when the key is absent; the empty list when the stored text is empty; otherwise
-  // every piece converted, or a ListFormatError.
+  // every piece converted, or the error naming the first piece that is not an element. Nothing is
+  // logged here: the caller knows what a damaged list means to it.
   template <class T>
-  std::vector<T> GetList(std::string_view key, std::vector<T> defaultValue) const {
-    if (!store.HasKey(key)) return defaultValue;
+  ListRead<T> GetList(std::string_view key, std::vector<T> defaultValue) const {
+    if (!store.HasKey(key)) return {std::move(defaultValue), std::nullopt};
     return list_codec::Parse<T>(std::string(key), store.GetString(key));
   }
 

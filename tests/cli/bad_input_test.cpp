@@ -13,31 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "support/linked_assets.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::LinkAssetsWith;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
-
-// A copy of the assets made of links to the real files, with one file replaced. Only the folders on
-// the replaced file's path are real directories.
-void LinkAssetsWith(const fs::path& root, const std::string& replaced, const std::string& bytes) {
-  const fs::path real = PUTAWAY_DEFAULT_ASSETS;
-  const fs::path relative = replaced;
-  fs::path from = real, to = root;
-  fs::create_directories(to);
-  for (auto part = relative.begin(); part != relative.end(); ++part) {
-    for (const auto& entry : fs::directory_iterator(from))
-      if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
-    from /= *part;
-    to /= *part;
-    if (std::next(part) != relative.end()) fs::create_directory(to);
-  }
-  WriteFile(to, bytes);
-}
 
 struct BadInput {
   const char* name;

@@ -1,7 +1,9 @@
 // The binary itself, headless: arguments, exit codes, dump and screenshot.
 #include <gtest/gtest.h>
 
+#include "support/linked_assets.h"
 #include "support/process_temp.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -109,20 +113,45 @@ TEST(CommandLine, HeadlessRunWritesDumpAndScreenshotOfTheScene) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
-TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDump) {
-  std::string script = Tmp("drag.txt");
-  std::ofstream(script) << "# press, drag, release\n0.1 down 300 400\n0.2 move 600 300\n0.3 up 600 300\n"
-                           "0.4 background\n0.6 foreground\n";
-  // Each run from a fresh data directory: the boot scene remembers its first launch.
-  std::string common = "--headless --scene Scenes/Entry --frames 50 --seed 7 --input-script " + script +
-                       " --data-dir " + Tmp("cli-data-same") + " --dump-scene ";
-  std::filesystem::remove_all(Tmp("cli-data-same"));
-  ASSERT_EQ(RunPutaway(common + Tmp("run1.json")).code, 0);
-  std::filesystem::remove_all(Tmp("cli-data-same"));
-  ASSERT_EQ(RunPutaway(common + Tmp("run2.json")).code, 0);
-  std::string a = Read(Tmp("run1.json")), b = Read(Tmp("run2.json"));
-  EXPECT_FALSE(a.empty());
-  EXPECT_EQ(a, b);
+// The seed drives the run's random numbers: the ad stand-ins' fills (an app-open ad that fills covers
+// the start, so the level opens later) and the game's own (each win-panel star pops at a speed of its
+// own). With the same seed and inputs two runs dump the same bytes; with another seed the dump
+// differs, so the comparison does see the seed.
+TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDumpAndAnotherSeedAnother) {
+  test_support::TempDir temp;
+  // The shipped ads fill nine times in ten, too rarely to tell two seeds apart; these fill half the time.
+  nlohmann::json ads =
+      nlohmann::json::parse(test_support::ReadFile(std::string(PUTAWAY_DEFAULT_ASSETS) + "/config/ads.json"));
+  for (const char* format : {"interstitial", "rewardedVideo", "banner", "appOpen"}) ads[format]["fillRate"] = 0.5;
+  test_support::LinkAssetsWith(temp / "assets", "config/ads.json", ads.dump(1));
+  // A fresh data directory shows the consent popup: "no thanks", then the boot goes on to the level.
+  test_support::WriteFile(temp / "consent.txt", "0.5 down 500 488\n0.55 up 500 488\n");
+  struct Case {
+    const char* what;
+    std::string args;
+  };
+  const Case cases[] = {
+      {"ad fills", "--scene 99 --seconds 12 --assets " + (temp / "assets").string() + " --input-script " +
+                       (temp / "consent.txt").string()},
+      {"star speeds", "--scene " + std::string(PUTAWAY_TEST_DATA) + "/scenes/win_stars.json --seconds 1"},
+  };
+  for (const Case& c : cases) {
+    auto dump = [&](int seed, const std::string& name) {
+      std::filesystem::remove_all(temp / "data");  // the boot remembers its first launch
+      const std::string file = (temp / name).string();
+      EXPECT_EQ(RunPutaway("--headless " + c.args + " --seed " + std::to_string(seed) + " --data-dir " +
+                           (temp / "data").string() + " --dump-scene " + file)
+                    .code,
+                0)
+          << c.what;
+      return test_support::ReadFile(file);
+    };
+    const std::string first = dump(1, "first.json"), again = dump(1, "again.json"), other = dump(2, "other.json");
+    ASSERT_FALSE(first.empty()) << c.what;
+    // Compared as booleans: a failure prints the case, not two dumps of a hundred objects.
+    EXPECT_TRUE(first == again) << c.what << ": the same seed and inputs gave another dump";
+    EXPECT_TRUE(first != other) << c.what << ": the dump does not show the seed";
+  }
 }
 
 // With a step of 0.25 s, frames start at run times 0, 0.25, 0.5 ...; the curtain of the demo scene moves

@@ -18,6 +18,8 @@ namespace {
 struct WinRun {
   const char* level;
   double seconds;  // the script's last release plus time for the HUD's report
+  std::string Name() const { return std::string("Level") + level; }
+  friend void PrintTo(const WinRun& r, std::ostream* os) { *os << r.Name(); }
 };
 
 class GroupLevelRun : public testing::TestWithParam<WinRun> {};
@@ -54,6 +56,6 @@ TEST_P(GroupLevelRun, IsWonByItsScriptAndReportedAsALevelEndWithSuccess) {
 INSTANTIATE_TEST_SUITE_P(Levels, GroupLevelRun,
                          testing::Values(WinRun{"1", 25}, WinRun{"2", 23}, WinRun{"3", 25}, WinRun{"4", 24}, WinRun{"5", 29},
                                          WinRun{"6", 26}, WinRun{"7", 27}),
-                         [](const auto& info) { return std::string("Level") + info.param.level; });
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace

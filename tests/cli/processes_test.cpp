@@ -101,6 +101,7 @@ TEST(DataDirectory, ASecondRunOnADirectoryInUseExitsTwoWithOneLine) {
 }
 
 struct StopCase {
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   int signal;
   int code;

@@ -57,6 +57,7 @@ TEST(BuildSettingsFile, TheRepositorysFileLoads) {
 }
 
 struct BadFile {
+  friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* from;
   const char* to;

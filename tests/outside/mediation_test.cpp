@@ -230,6 +230,7 @@ TEST_F(MediationTest, CloseControlClosesTheInterstitialOnceItHasAppeared) {
 }
 
 struct RewardedCase {
+  friend void PrintTo(const RewardedCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   double closeAtSeconds;  // < 0: watched to the end
   bool clientSideCallbacks;

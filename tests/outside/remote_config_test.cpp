@@ -160,6 +160,7 @@ TEST_F(RemoteConfigTest, DamagedCacheCostsOnlyAFetch) {
 // Caches that parse as JSON text but hold what the cache reader must refuse: a number past double's
 // range (the parser's other exception) and fetch times the clock cannot represent.
 struct CacheCase {
+  friend void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* text;
 };

@@ -40,6 +40,14 @@ class GameViewTest : public level_test::LevelRunTest {
 struct TimeText {
   float seconds;
   const char* text;
+  // "Shows0115": the shown digits name the case.
+  std::string Name() const {
+    std::string name = "Shows";
+    for (const char* c = text; *c; ++c)
+      if (*c != ':') name += *c;
+    return name;
+  }
+  friend void PrintTo(const TimeText& t, std::ostream* os) { *os << t.Name(); }
 };
 class TimerTextTest : public testing::TestWithParam<TimeText> {};
 
@@ -48,7 +56,8 @@ TEST_P(TimerTextTest, ShowsMinutesAndSecondsWithTwoDigitsEach) {
 }
 INSTANTIATE_TEST_SUITE_P(Times, TimerTextTest,
                          testing::Values(TimeText{0, "00:00"}, TimeText{59.5f, "00:59"}, TimeText{75.8f, "01:15"},
-                                         TimeText{599.99f, "09:59"}, TimeText{6000, "100:00"}));
+                                         TimeText{599.99f, "09:59"}, TimeText{6000, "100:00"}),
+                         [](const auto& info) { return info.param.Name(); });
 
 TEST_F(GameViewTest, CountersStandStillUntilTheStartDelayEndsAndWhileTimeIsStopped) {
   BootWithAds();
@@ -70,6 +79,7 @@ TEST_F(GameViewTest, CountersStandStillUntilTheStartDelayEndsAndWhileTimeIsStopp
 }
 
 struct Idle {
+  friend void PrintTo(const Idle& c, std::ostream* os) { *os << c.name; }
   const char* name;
   bool rewardedAtStart;
   bool pressAt170;
@@ -97,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdleInterstitialTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Visit {
+  friend void PrintTo(const Visit& c, std::ostream* os) { *os << c.name; }
   const char* name;
   int entry;         // the progress entry of level 3 before the visit
   int maxLevelCurr;  // after the visit (stored 1 before)
@@ -172,6 +183,20 @@ TEST_F(GameViewTest, WithoutAVideoAtStartTheHintButtonRefusesPressesAndHidesItsB
 struct Occasion {
   int numberPlay;
   std::optional<FullScreenKind> ad;
+  // "Play4RewardedVideo": the count before the ad, then the ad.
+  std::string Name() const {
+    std::string kind = "Nothing";
+    if (ad) {
+      switch (*ad) {
+        case FullScreenKind::Interstitial: kind = "Interstitial"; break;
+        case FullScreenKind::RewardedVideo: kind = "RewardedVideo"; break;
+        case FullScreenKind::AppOpen: kind = "AppOpen"; break;
+        case FullScreenKind::AdvertiserPage: kind = "AdvertiserPage"; break;
+      }
+    }
+    return "Play" + std::to_string(numberPlay) + kind;
+  }
+  friend void PrintTo(const Occasion& o, std::ostream* os) { *os << o.Name(); }
 };
 class EndLevelAdTest : public GameViewTest, public testing::WithParamInterface<Occasion> {};
 
@@ -191,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Occasion{2, FullScreenKind::Interstitial}, Occasion{3, FullScreenKind::Interstitial},
                     Occasion{4, FullScreenKind::RewardedVideo}, Occasion{5, FullScreenKind::Interstitial},
                     Occasion{6, FullScreenKind::Interstitial}, Occasion{7, FullScreenKind::Interstitial},
-                    Occasion{8, FullScreenKind::RewardedVideo}));
+                    Occasion{8, FullScreenKind::RewardedVideo}),
+    [](const auto& info) { return info.param.Name(); });
 
 TEST_F(GameViewTest, WithoutAPlayCounterTheEndOfLevelAdIsThePacedInterstitial) {
   BootWithAds();

@@ -2,6 +2,10 @@
 // rating panel after the last level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "game/hud/popup_win.h"
 #include "game/shell/data.h"
 #include "tests/game/hud/level_run.h"
@@ -31,6 +35,15 @@ struct Time {
   float seconds;
   int score;
   bool left, middle, right;  // which gold stars show
+  // "At29_9sScores3": the win time and the score it earns.
+  std::string Name() const {
+    std::ostringstream at;
+    at << seconds;
+    std::string name = "At" + at.str() + "sScores" + std::to_string(score);
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+  }
+  friend void PrintTo(const Time& t, std::ostream* os) { *os << t.Name(); }
 };
 class StarRuleTest : public PopupWinTest, public testing::WithParamInterface<Time> {};
 
@@ -46,7 +59,8 @@ TEST_P(StarRuleTest, BothThresholdsAreStrict) {
 }
 INSTANTIATE_TEST_SUITE_P(Times, StarRuleTest,
                          testing::Values(Time{29.9f, 3, true, true, true}, Time{30.0f, 2, true, true, false},
-                                         Time{59.9f, 2, true, true, false}, Time{60.0f, 1, true, false, false}));
+                                         Time{59.9f, 2, true, true, false}, Time{60.0f, 1, true, false, false}),
+                         [](const auto& info) { return info.param.Name(); });
 
 TEST_F(PopupWinTest, AWorseResultNeverLowersTheBest) {
   Boot();
@@ -59,8 +73,10 @@ TEST_F(PopupWinTest, AWorseResultNeverLowersTheBest) {
 }
 
 struct Next {
+  const char* name;
   int before;  // entry of the next level before the win
   int after;
+  friend void PrintTo(const Next& n, std::ostream* os) { *os << n.name; }
 };
 class NextLevelOpenedTest : public PopupWinTest, public testing::WithParamInterface<Next> {};
 
@@ -71,7 +87,10 @@ TEST_P(NextLevelOpenedTest, OnlyALockedNextLevelChanges) {
   WinAt("2", 10, progress);
   EXPECT_EQ(services.player->GetDataLevel()[2], GetParam().after);
 }
-INSTANTIATE_TEST_SUITE_P(Entries, NextLevelOpenedTest, testing::Values(Next{-1, 0}, Next{0, 0}, Next{2, 2}));
+INSTANTIATE_TEST_SUITE_P(Entries, NextLevelOpenedTest,
+                         testing::Values(Next{"LockedOpens", -1, 0}, Next{"OpenStaysOpen", 0, 0},
+                                         Next{"WonKeepsItsStars", 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupWinTest, TheLastEntryOfTheListHasNoNextLevelToOpen) {
   Boot();
@@ -82,6 +101,7 @@ TEST_F(PopupWinTest, TheLastEntryOfTheListHasNoNextLevelToOpen) {
 }
 
 struct Button {
+  friend void PrintTo(const Button& b, std::ostream* os) { *os << b.name; }
   const char* name;
   const char* level;
   const char* button;
@@ -116,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, WinButtonTest,
 struct Rating {
   const char* level;
   bool shown;
+  std::string Name() const { return std::string("Level") + level + (shown ? "Asks" : "DoesNotAsk"); }
+  friend void PrintTo(const Rating& r, std::ostream* os) { *os << r.Name(); }
 };
 class RatingAfterWinTest : public PopupWinTest, public testing::WithParamInterface<Rating> {};
 
@@ -127,7 +149,8 @@ TEST_P(RatingAfterWinTest, ComesOneSecondAfterThePanelOnTheLastLevelOnly) {
   run->Run(0.2);
   EXPECT_EQ(Get("HUD/RateUs").ActiveSelf(), GetParam().shown);
 }
-INSTANTIATE_TEST_SUITE_P(Levels, RatingAfterWinTest, testing::Values(Rating{"7", true}, Rating{"3", false}));
+INSTANTIATE_TEST_SUITE_P(Levels, RatingAfterWinTest, testing::Values(Rating{"7", true}, Rating{"3", false}),
+                         [](const auto& info) { return info.param.Name(); });
 
 TEST_F(PopupWinTest, TheRatingScheduleCanKeepThePanelAway) {
   Boot();

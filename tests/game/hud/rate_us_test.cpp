@@ -52,6 +52,8 @@ TEST_F(RateUsTest, ChosenStarsLightUpToTheLastOnePressed) {
 struct Choice {
   int star;
   bool storePage;
+  std::string Name() const { return "Star" + std::to_string(star) + (storePage ? "OpensTheStore" : "StaysHere"); }
+  friend void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name(); }
 };
 class RateChoiceTest : public RateUsTest, public testing::WithParamInterface<Choice> {};
 
@@ -65,7 +67,8 @@ TEST_P(RateChoiceTest, OnlyFourOrFiveStarsOpenTheStorePage) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Stars, RateChoiceTest,
-                         testing::Values(Choice{1, false}, Choice{3, false}, Choice{4, true}, Choice{5, true}));
+                         testing::Values(Choice{1, false}, Choice{3, false}, Choice{4, true}, Choice{5, true}),
+                         [](const auto& info) { return info.param.Name(); });
 
 TEST_F(RateUsTest, CloseAndLaterHideThePanelAndTheChoiceIsKept) {
   ShowPanel();

@@ -22,8 +22,10 @@ class SettingTest : public level_test::LevelRunTest {
 };
 
 struct Stored {
+  const char* name;
   float volume;
   bool soundToggleOn;
+  friend void PrintTo(const Stored& s, std::ostream* os) { *os << s.name; }
 };
 class SoundToggleStartTest : public SettingTest, public testing::WithParamInterface<Stored> {};
 
@@ -34,7 +36,9 @@ TEST_P(SoundToggleStartTest, IsOnExactlyWhenTheStoredVolumeIsBelowOne) {
   EXPECT_EQ(SoundToggle().IsOn(), GetParam().soundToggleOn);
 }
 INSTANTIATE_TEST_SUITE_P(Volumes, SoundToggleStartTest,
-                         testing::Values(Stored{1.0f, false}, Stored{0.0f, true}, Stored{0.5f, true}));
+                         testing::Values(Stored{"FullVolume", 1.0f, false}, Stored{"Silent", 0.0f, true},
+                                         Stored{"HalfVolume", 0.5f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingTest, TurningTheSoundToggleOnMutesSoundAndMusicTogether) {
   Boot();

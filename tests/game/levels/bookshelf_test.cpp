@@ -237,6 +237,7 @@ TEST_F(BookshelfTest, PressesOnEndPiecesAndOnStrayCollidersAreIgnoredTheStrayOne
 }
 
 struct BadShelf {
+  friend void PrintTo(const BadShelf& c, std::ostream* os) { *os << c.what; }
   const char* what;
   std::function<void(std::vector<Book>&)> change;
   const char* message;

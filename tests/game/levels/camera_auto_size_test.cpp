@@ -10,6 +10,8 @@ namespace {
 struct Shape {
   int width, height;
   float size, maxPosX;
+  std::string Name() const { return "Screen" + std::to_string(width) + "x" + std::to_string(height); }
+  friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.Name(); }
 };
 
 class CameraAutoSizeTest : public level_test::LevelRunTest, public testing::WithParamInterface<Shape> {};
@@ -31,7 +33,8 @@ TEST_P(CameraAutoSizeTest, FitsTheCameraToTheScreenShape) {
 INSTANTIATE_TEST_SUITE_P(Shapes, CameraAutoSizeTest,
                          testing::Values(Shape{1920, 1080, 9.6f, 9.6f * 1920 / 1080}, Shape{1080, 1920, 9.6f, 9.6f * 1080 / 1920},
                                          Shape{1080, 2400, 11.7f, 5.265f}, Shape{1000, 2000, 11.7f * 0.45f / 0.5f, 5.265f},
-                                         Shape{1280, 960, 9.6f, 12.8f}, Shape{2340, 1080, 9.6f, 9.6f * 2340 / 1080}));
+                                         Shape{1280, 960, 9.6f, 12.8f}, Shape{2340, 1080, 9.6f, 9.6f * 2340 / 1080}),
+                         [](const auto& info) { return info.param.Name(); });
 
 class CameraRefitTest : public level_test::LevelRunTest {};
 

@@ -13,6 +13,10 @@ namespace {
 struct Play {
   const char* level;
   int width, height;
+  std::string Name() const {
+    return std::string("Level") + level + "At" + std::to_string(width) + "x" + std::to_string(height);
+  }
+  friend void PrintTo(const Play& p, std::ostream* os) { *os << p.Name(); }
 };
 
 class ScriptedWinTest : public level_test::LevelTest, public testing::WithParamInterface<Play> {};
@@ -47,9 +51,6 @@ TEST_P(ScriptedWinTest, TheLevelIsWonAndReportedAsASuccess) {
 INSTANTIATE_TEST_SUITE_P(Levels, ScriptedWinTest,
                          testing::Values(Play{"1", 1280, 720}, Play{"1", 2340, 1080}, Play{"5", 1280, 720},
                                          Play{"5", 2340, 1080}),
-                         [](const auto& info) {
-                           return std::string("Level") + info.param.level + "At" + std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
-                         });
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace

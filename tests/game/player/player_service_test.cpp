@@ -56,34 +56,37 @@ TEST_F(PlayerServiceTest, ListRoundTrip) {
 
 TEST_F(PlayerServiceTest, EmptyTextIsTheEmptyListButAnAbsentKeyIsTheDefault) {
   const std::vector<int> fallback{5, 6};
-  EXPECT_EQ(player.GetList<int>("never", fallback), fallback);
+  EXPECT_EQ(player.GetList<int>("never", fallback).list, fallback);
   player.SaveList<int>("empty", nullptr);  // a missing list is the empty one
   EXPECT_TRUE(store.HasKey("empty"));
   EXPECT_EQ(store.GetString("empty"), "");
-  EXPECT_TRUE(player.GetList<int>("empty", fallback).empty());
+  EXPECT_TRUE(player.GetList<int>("empty", fallback).list.empty());
   player.SaveList("empty too", std::vector<int>{});
-  EXPECT_TRUE(player.GetList<int>("empty too", fallback).empty());
+  EXPECT_TRUE(player.GetList<int>("empty too", fallback).list.empty());
 }
 
 TEST_F(PlayerServiceTest, TextElementWithSeparatorIsRefusedAndTheOldValueStays) {
-  player.SaveList("names", std::vector<std::string>{"a", "b c"});
+  EXPECT_TRUE(player.SaveList("names", std::vector<std::string>{"a", "b c"}).Ok());
   EXPECT_EQ(store.GetString("names"), "a~b c");
-  try {
-    player.SaveList("names", std::vector<std::string>{"ok", "x~y"});
-    FAIL() << "expected a failure";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "Invalid input. Input contain '~'.");
+  {
+    engine::LogCapture log;
+    log.ExpectErrors();
+    PlayerService::ListSaved saved = player.SaveList("names", std::vector<std::string>{"ok", "x~y"});
+    EXPECT_FALSE(saved.Ok());
+    EXPECT_EQ(saved.error, "Invalid input. Input contain '~'.");
+    EXPECT_EQ(log.Count("preference 'names' not saved: Invalid input. Input contain '~'."), 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
   }
   EXPECT_EQ(store.GetString("names"), "a~b c");
-  EXPECT_EQ(player.GetList<std::string>("names", {}), (std::vector<std::string>{"a", "b c"}));
+  EXPECT_EQ(player.GetList<std::string>("names", {}).list, (std::vector<std::string>{"a", "b c"}));
   // Empty pieces are kept for texts.
   store.SetString("names", "~x~");
-  EXPECT_EQ(player.GetList<std::string>("names", {}), (std::vector<std::string>{"", "x", ""}));
+  EXPECT_EQ(player.GetList<std::string>("names", {}).list, (std::vector<std::string>{"", "x", ""}));
 }
 
 TEST_F(PlayerServiceTest, FloatListRoundTripsExactly) {
   player.SaveList("f", std::vector<float>{0.1f, -2.5f, 1e-7f});
-  EXPECT_EQ(player.GetList<float>("f", {}), (std::vector<float>{0.1f, -2.5f, 1e-7f}));
+  EXPECT_EQ(player.GetList<float>("f", {}).list, (std::vector<float>{0.1f, -2.5f, 1e-7f}));
 }
 
 struct Piece {
@@ -98,10 +101,15 @@ TEST_P(IntegerPieceTest, ParsesPlainDecimalsWithAnOptionalSign) {
   engine::PreferenceStore store;
   PlayerService player(store);
   store.SetString("k", std::string("1~") + GetParam().text);
+  Services::ListRead<int> read = player.GetList<int>("k", {});
   if (GetParam().valid) {
-    EXPECT_EQ(player.GetList<int>("k", {}), (std::vector<int>{1, GetParam().value}));
+    EXPECT_TRUE(read.Ok()) << read.error->what();
+    EXPECT_EQ(read.list, (std::vector<int>{1, GetParam().value}));
   } else {
-    EXPECT_THROW(player.GetList<int>("k", {}), ListFormatError);
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.error->index, 1u);
+    EXPECT_EQ(read.error->piece, GetParam().text);
+    EXPECT_TRUE(read.list.empty());
   }
 }
 
@@ -115,14 +123,17 @@ INSTANTIATE_TEST_SUITE_P(Pieces, IntegerPieceTest,
 
 TEST_F(PlayerServiceTest, CorruptListFailsTheCodecWithItsPlace) {
   store.SetString("level", "3~2~~x");
-  try {
-    player.GetList<int>("level", {});
-    FAIL() << "expected a format failure";
-  } catch (const ListFormatError& e) {
-    EXPECT_EQ(e.key, "level");
-    EXPECT_EQ(e.index, 2u);
-    EXPECT_EQ(e.piece, "");
-  }
+  engine::LogCapture log;
+  Services::ListRead<int> read = player.GetList<int>("level", {7});
+  ASSERT_FALSE(read.Ok());
+  const ListFormatError& e = *read.error;
+  EXPECT_EQ(e.key, "level");
+  EXPECT_EQ(e.index, 2u);
+  EXPECT_EQ(e.piece, "");
+  EXPECT_STREQ(e.what(), "preference 'level': entry 2 ('') is not an integer");
+  EXPECT_TRUE(read.list.empty());  // neither a part of the list nor the default
+  EXPECT_EQ(store.GetString("level"), "3~2~~x");  // nothing repaired or rewritten
+  EXPECT_TRUE(log.Lines().empty());  // the caller decides what to report
 }
 
 TEST_F(PlayerServiceTest, CorruptProgressListKeepsWhatCanBeRead) {
