@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/sound_header.h"
 #include "engine/core/log.h"
 #include "engine/scene/assets.h"
 
@@ -54,14 +55,16 @@ std::shared_ptr<const AudioClip> AudioClip::FromBytes(std::string name, std::vec
     error = "sound '" + name + "' is not a WAV or OGG file";
     return nullptr;
   }
+  // A broken file is reported now, where the scene names it; decoding waits for the first play, so
+  // a scene's creation does not pay for every clip it lists (nor a device-less run for any).
+  std::string problem = SoundHeaderProblem(bytes);
+  if (!problem.empty()) {
+    error = "cannot decode sound '" + name + "': " + problem;
+    return nullptr;
+  }
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->path = std::move(name);
   clip->bytes = std::move(bytes);
-  // With a device at hand a broken file is reported now, where the scene names it.
-  if (AudioDevice::IsOpen() && !clip->Chunk()) {
-    error = "cannot decode sound '" + clip->path + "': " + Mix_GetError();
-    return nullptr;
-  }
   return clip;
 }
 

@@ -19,8 +19,8 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // Reads a clip file; null with `error` set when it cannot be read or is not a WAV or OGG file (or,
-  // with the device open, cannot be decoded).
+  // Reads a clip file; null with `error` set when it cannot be read or its header is not that of a
+  // WAV or OGG file the mixer plays (engine/audio/sound_header.h). Decoding waits for the first play.
   static std::shared_ptr<const AudioClip> Load(const std::string& fullPath, std::string& error);
   // A clip from bytes in memory (a WAV or OGG file's contents); `name` is used in messages.
   static std::shared_ptr<const AudioClip> FromBytes(std::string name, std::vector<std::uint8_t> bytes,

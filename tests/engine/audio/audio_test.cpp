@@ -263,6 +263,38 @@ TEST_F(Audio, FilesThatAreNotSoundsAreRefusedWithTheirName) {
   EXPECT_NE(error.find("/no/such/file.wav"), std::string::npos);
 }
 
+// Clips are decoded on first play, so a broken file must be caught by its header at load.
+TEST_F(Audio, ABrokenHeaderIsRefusedAtLoadNamingTheFileAndWhy) {
+  auto patched = [](size_t at, std::vector<std::uint8_t> with) {
+    std::vector<std::uint8_t> wav = ToneWav(0.1);
+    std::copy(with.begin(), with.end(), wav.begin() + static_cast<std::ptrdiff_t>(at));
+    return wav;
+  };
+  std::vector<std::uint8_t> noData = ToneWav(0.1);
+  noData.resize(36);
+  std::vector<std::uint8_t> ogg = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 30};
+  std::vector<std::uint8_t> notVorbis = ogg;
+  notVorbis.insert(notVorbis.end(), {0x80, 't', 'h', 'e', 'o', 'r', 'a'});
+  notVorbis.resize(60);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* why;
+  } cases[] = {
+      {"format.wav", patched(20, {0x55, 0}), "sample format (85)"},  // MP3-in-WAV: not read by the mixer
+      {"mute.wav", patched(22, {0, 0}), "no channels"},
+      {"nodata.wav", noData, "no data chunk"},
+      {"cut.ogg", ogg, "not an OGG Vorbis"},
+      {"theora.ogg", notVorbis, "not an OGG Vorbis"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AudioClip::FromBytes(c.name, c.bytes, error)) << c.name;
+    EXPECT_NE(error.find(c.name), std::string::npos) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+}
+
 TEST_F(Audio, EveryShippedSoundLoads) {
   const char* names[] = {"button", "correct", "win", "wrong", "itemPaper", "itemBook", "itemClothes", "itemPen",
                          "itemToy", "boxEffect", "windyEffect", "paperFly", "clothEffect", "temEffect",
