@@ -46,9 +46,14 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::uint32
   c.hooks = hookMask;
   c.typeKey = typeKey;
   components.push_back(std::move(component));
-  ++componentsVersion;
+  ComponentsChanged();
   if (inWorld) world->OnComponentAttached(*this, c);
   return c;
+}
+
+void SceneObject::StopReports(Component& c) {
+  c.hooks &= ~(hook::Overlap | hook::OverlapStay | hook::Contact | hook::ContactStay);
+  ComponentsChanged();
 }
 
 Transform& Component::GetTransform() const { return owner->transform; }

@@ -55,6 +55,9 @@ class SceneObject {
   // Changes whenever a component is added or destroyed, so lists built from Components() can tell
   // they are stale.
   std::uint64_t ComponentsVersion() const { return componentsVersion; }
+  // Moves whenever any object's ComponentsVersion does: a list built from many objects' components can
+  // tell with one compare that none of them changed.
+  static std::uint64_t ComponentsEpoch() { return componentsEpoch; }
 
   // A final type is matched by its type key alone (components read one another on every step); other
   // types, and components attached without a key, by dynamic_cast.
@@ -104,6 +107,10 @@ class SceneObject {
   // For the scene loader and other type-erased creators: the mask and the type key come from the type
   // registry (`typeKey` is TypeKeyOf<exact type>, or null when the creator does not know it).
   Component& Attach(std::unique_ptr<Component> component, std::uint32_t hookMask, const void* typeKey = nullptr);
+  // For a component whose settings leave its overlap and contact hooks nothing to do: the engine stops
+  // calling them (their reports cost nothing then). Lists built from the hook masks see it as a change of
+  // components.
+  void StopReports(Component& c);
 
  private:
   friend class World;
@@ -124,6 +131,11 @@ class SceneObject {
   LifeTokenPtr life = std::make_shared<LifeToken>();
   std::vector<std::unique_ptr<Component>> components;
   std::uint64_t componentsVersion = 0;
+  static inline std::uint64_t componentsEpoch = 0;
+  void ComponentsChanged() {
+    ++componentsVersion;
+    ++componentsEpoch;
+  }
 };
 
 template <class T>

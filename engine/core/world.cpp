@@ -251,7 +251,7 @@ void World::DestroyNow(SceneObject& object) {
       c->destroyed = true;
       c->life->alive = false;
     }
-    ++o->componentsVersion;
+    o->ComponentsChanged();
     o->destroyed = true;
     o->life->alive = false;
   }
@@ -305,7 +305,7 @@ void World::RunDestroys() {
       if (c->created) c->OnDestroy();
       c->destroyed = true;
       c->life->alive = false;
-      ++c->owner->componentsVersion;
+      c->owner->ComponentsChanged();
       hookListsDirty = true;
       ++structureVersion;
     }
@@ -320,7 +320,7 @@ void World::RunDestroys() {
       owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
       for (SceneObject* owner : owners) {
         std::erase_if(owner->components, [](const std::unique_ptr<Component>& x) { return x->destroyed; });
-        ++owner->componentsVersion;
+        owner->ComponentsChanged();
       }
     }
     std::vector<SceneObject*> objs;

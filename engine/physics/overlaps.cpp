@@ -16,12 +16,14 @@ namespace {
 bool ByKey(const PairNode* x, const PairNode* y) { return x->key < y->key; }
 
 // Keeps `touching` sorted: drops the pairs that ended or died, merges in the ones that began.
-void Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty) {
+void Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty, std::uint64_t& version) {
   if (dirty) {
     std::erase_if(touching, [](PairNode* p) { return p->dead || !p->touching; });
     dirty = false;
+    ++version;
   }
   if (begun.empty()) return;
+  ++version;
   std::sort(begun.begin(), begun.end(), ByKey);
   auto middle = static_cast<std::ptrdiff_t>(touching.size());
   touching.insert(touching.end(), begun.begin(), begun.end());
@@ -67,7 +69,7 @@ void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
 void Impl::UpdateOverlaps() {
   ++stamp;
-  Refresh(overlapsTouching, begunOverlaps, overlapsDirty);  // removals made between steps
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapsVersion);  // removals made between steps
   phase.UpdatePairs(this);
   // Only pairs of colliders that moved or changed can have changed. The list keeps its storage.
   std::vector<PairNode*>& work = pairsToTest;
@@ -83,7 +85,7 @@ void Impl::UpdateOverlaps() {
   touched.clear();
   freshPairs.clear();
   for (PairNode* p : work) Evaluate(*p);
-  Refresh(overlapsTouching, begunOverlaps, overlapsDirty);
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapsVersion);
 }
 
 void Impl::Evaluate(PairNode& p) {
@@ -162,7 +164,7 @@ void Impl::UpdateContacts() {
     }
     it = EndContact(it);
   }
-  Refresh(contactsTouching, begunContacts, contactsDirty);
+  Refresh(contactsTouching, begunContacts, contactsDirty, contactsVersion);
 }
 
 // Reports the pair's end and retires it; returns the next pair.
@@ -204,21 +206,13 @@ void Impl::DeliverStep() {
   auto firstContact = std::find_if(ends.begin(), ends.end(), [](const Report& r) { return r.contact; });
   std::vector<Report> contactEnds(firstContact, ends.end());
   ends.erase(firstContact, ends.end());
-  auto touchingPairs = [&](const std::vector<PairNode*>& list, bool contact) {
-    ++delivering;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      PairNode* p = list[i];
-      if (!p->dead && p->touching) SendPair(*p, p->reportedA || p->reportedB ? Phase::Stay : Phase::Begin, contact);
-    }
-    --delivering;
-  };
   // Both end lists count as owed until delivered, for a collider destroyed meanwhile (FlushEndsOf).
   activeDeliveries.push_back(&ends);
   activeDeliveries.push_back(&contactEnds);
   if (!ends.empty()) Deliver(ends);
-  touchingPairs(overlapsTouching, false);
+  DeliverTouching<false>(overlapsTouching, overlapStays, overlapsDirty, overlapsVersion);
   if (!contactEnds.empty()) Deliver(contactEnds);
-  touchingPairs(contactsTouching, true);
+  DeliverTouching<true>(contactsTouching, contactStays, contactsDirty, contactsVersion);
   activeDeliveries.pop_back();
   activeDeliveries.pop_back();
 }
@@ -292,9 +286,9 @@ void Call(Component& c, Collider2D& o) {
 }
 
 template <bool contact, Phase phase>
-void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other) {
+void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other, std::size_t from = 0) {
   const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = from; i < n; ++i) {
     if (!other.collider || !self.collider) return;
     Component& c = *list[i];
     if (c.IsCreated() && !c.IsDestroyed()) Call<contact, phase>(c, *other.collider);
@@ -319,6 +313,172 @@ void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool c
     else CallEach<false, Phase::End>(list, self, other);
   }
   --body.dispatching;
+}
+
+bool Impl::SettleListeners(BodyNode& b, std::uint64_t epoch) {
+  if (b.dispatching > 0) return false;
+  ListenersOf(b);
+  for (const std::vector<Component*>& list : b.listeners.of)
+    for (const Component* c : list)
+      if (!c->IsCreated() || c->IsDestroyed()) return false;
+  b.listenersEpoch = epoch;
+  return true;
+}
+
+// Calls the stay hook of each listener in [first, last) while nothing changes (no component added or
+// destroyed anywhere, no object dirty); returns where it stopped. Kept apart so the loop holds its few
+// values in registers across the calls.
+template <bool contact>
+[[gnu::noinline]] Component* const* StayWhileSettled(Component* const* first, Component* const* last, Collider2D& other,
+                                                    std::uint64_t epoch, const std::vector<BodyNode*>& dirty) {
+  while (first != last) {
+    Call<contact, Phase::Stay>(**first++, other);
+    if (SceneObject::ComponentsEpoch() != epoch || !dirty.empty()) break;
+  }
+  return first;
+}
+
+// A stay in the steady case: no object is dirty and no component was added or destroyed anywhere since
+// both sides' lists were found current, so every check SendPair and CallEach make holds (a pair that is
+// not dead has both colliders in the world, a clean body has them enabled) and is skipped. As soon as a
+// hook changes anything, the rest of the report goes the careful way, exactly where CallEach would be.
+template <bool contact>
+void Impl::SendStay(PairNode& p) {
+  constexpr int kind = contact ? Listeners::ContactStay : Listeners::OverlapStay;
+  const std::uint64_t epoch = SceneObject::ComponentsEpoch();
+  BodyNode& bodyA = *p.a->body;
+  BodyNode& bodyB = *p.b->body;
+  if (!dirtyBodies.empty() || !ListenersSettled(bodyA, epoch) || !ListenersSettled(bodyB, epoch))
+    return SendPair(p, Phase::Stay, contact);
+  // Whether the side's hooks left everything as it was.
+  auto side = [&](BodyNode& body, ColliderNode& self, ColliderNode& other) {
+    const std::vector<Component*>& list = body.listeners.of[kind];
+    if (list.empty()) return true;
+    ++body.dispatching;
+    Component* const* end = list.data() + list.size();
+    Component* const* at = StayWhileSettled<contact>(list.data(), end, *other.collider, epoch, dirtyBodies);
+    bool settled = SceneObject::ComponentsEpoch() == epoch && dirtyBodies.empty();
+    if (!settled) CallEach<contact, Phase::Stay>(list, self, other, static_cast<std::size_t>(at - list.data()));
+    --body.dispatching;
+    return settled;
+  };
+  if (!side(bodyA, *p.a, *p.b)) {
+    if (!p.a->collider || !p.b->collider) return;
+    Dispatch(*p.b, *p.a, Phase::Stay, contact);
+    return;
+  }
+  side(bodyB, *p.b, *p.a);
+}
+
+// Begins and stays of the touching pairs from `from` on, each checked as its turn comes.
+template <bool contact>
+void Impl::DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from) {
+  for (std::size_t i = from; i < list.size(); ++i) {
+    PairNode* p = list[i];
+    if (p->dead || !p->touching) continue;
+    if (p->reportedA || p->reportedB)
+      SendStay<contact>(*p);
+    else
+      SendPair(*p, Phase::Begin, contact);
+  }
+}
+
+// Flattens the step's stays, if every touching pair is in its stays and every listener is settled.
+template <bool contact>
+bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version) {
+  constexpr int kind = contact ? Listeners::ContactStay : Listeners::OverlapStay;
+  const std::uint64_t epoch = SceneObject::ComponentsEpoch();
+  std::vector<StayList::Entry>& entries = stays.entries;
+  stays.touchingVersion = ~std::uint64_t{0};
+  stays.count = 0;
+  bool begins = false;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    PairNode& p = *list[i];
+    if (p.dead || !p.touching) return false;
+    const auto at = static_cast<std::uint32_t>(i);
+    BodyNode& a = *p.a->body;
+    BodyNode& b = *p.b->body;
+    const bool begin = !(p.reportedA || p.reportedB);
+    if (!begin && (!ListenersSettled(a, epoch) || !ListenersSettled(b, epoch))) return false;
+    const std::vector<Component*>& la = a.listeners.of[kind];
+    const std::vector<Component*>& lb = b.listeners.of[kind];
+    if (entries.size() < used + 1 + la.size() + lb.size()) entries.resize(2 * (used + 1 + la.size() + lb.size()));
+    StayList::Entry* out = entries.data() + used;
+    if (begin) {
+      *out++ = {nullptr, nullptr, nullptr, at, false};
+      begins = true;
+    } else {
+      Collider2D* ca = p.a->collider;
+      Collider2D* cb = p.b->collider;
+      for (Component* c : la) *out++ = {c, cb, &a, at, false};
+      for (Component* c : lb) *out++ = {c, ca, &b, at, true};
+    }
+    used = static_cast<std::size_t>(out - entries.data());
+  }
+  stays.count = used;
+  // A begun pair hears stays from the next step on: the list is built again then.
+  stays.touchingVersion = begins ? ~std::uint64_t{0} : version;
+  stays.epoch = epoch;
+  return true;
+}
+
+template <bool contact>
+void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version) {
+  ++delivering;
+  const std::uint64_t epoch = SceneObject::ComponentsEpoch();
+  bool steady = !listDirty && dirtyBodies.empty();
+  if (steady && (stays.touchingVersion != version || stays.epoch != epoch))
+    steady = BuildStays<contact>(list, stays, version);
+  if (!steady) {
+    DeliverTouchingFrom<contact>(list, 0);
+    --delivering;
+    return;
+  }
+  BodyNode* body = nullptr;
+  const StayList::Entry* e = stays.entries.data();
+  const StayList::Entry* const end = e + stays.count;
+  for (; e != end; ++e) {
+    if (e->body != body) {
+      if (body) --body->dispatching;
+      body = e->body;
+      if (body) ++body->dispatching;
+    }
+    if (!body) {  // a pair's begin, delivered as always
+      SendPair(*list[e->pair], Phase::Begin, contact);
+      if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
+        break;
+      continue;
+    }
+    Call<contact, Phase::Stay>(*e->listener, *e->other);
+    if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
+      break;
+  }
+  if (e == end) {
+    if (body) --body->dispatching;
+    --delivering;
+    return;
+  }
+  // A hook changed something: the rest of this side as CallEach would go on, the other side as SendPair
+  // would, then the remaining pairs one by one. The list is built again at the next step.
+  stays.touchingVersion = ~std::uint64_t{0};
+  PairNode& p = *list[e->pair];
+  if (body) {
+    ColliderNode& self = e->sideB ? *p.b : *p.a;
+    ColliderNode& other = e->sideB ? *p.a : *p.b;
+    const std::vector<Component*>& listeners = body->listeners.of[contact ? Listeners::ContactStay : Listeners::OverlapStay];
+    // This entry's place in its side: the entries of a side follow its list from its first.
+    std::size_t index = 0;
+    for (const StayList::Entry* f = e; f != stays.entries.data() && (f - 1)->body == body && (f - 1)->pair == e->pair &&
+                                       (f - 1)->sideB == e->sideB;
+         --f)
+      ++index;
+    CallEach<contact, Phase::Stay>(listeners, self, other, index + 1);
+    --body->dispatching;
+    if (!e->sideB && p.a->collider && p.b->collider) Dispatch(*p.b, *p.a, Phase::Stay, contact);
+  }
+  DeliverTouchingFrom<contact>(list, e->pair + 1);
+  --delivering;
 }
 
 void Impl::Send(Report& r) {

@@ -77,6 +77,9 @@ struct BodyNode {
   SceneObject* object = nullptr;
   Listeners listeners;
   std::uint64_t listenersVersion = ~std::uint64_t{0};  // never a version an object has
+  // The SceneObject::ComponentsEpoch at which the lists were last found current with every listener
+  // created: while the epoch stays there, a stay needs no look at the object (see Impl::SendStay).
+  std::uint64_t listenersEpoch = ~std::uint64_t{0};
   int dispatching = 0;  // reports being delivered to this object: its lists stay as they are meanwhile
   Rigidbody2D* rigidbody = nullptr;  // registered (possibly disabled) rigid body of the object
   std::vector<ColliderNode*> colliders;  // registered colliders of the object, in or out of the world
@@ -106,6 +109,25 @@ struct PairNode {
 };
 
 enum class Phase { Begin, Stay, End };
+
+// The stays of one step, flattened: every listener of every touching pair in delivery order (pairs by
+// key, side a before side b, components in the object's order), with what it is called with, and the
+// pairs still owed their begin in their place. Built when the touching list has changed; used for as
+// long as it, every object's components and every body stay as they were, so a steady step's stays cost
+// one call each and a pair without listeners costs nothing.
+struct StayList {
+  struct Entry {
+    Component* listener;  // null for a pair that is owed its begin
+    Collider2D* other;
+    BodyNode* body;       // the listener's
+    std::uint32_t pair;   // index in the touching list
+    bool sideB;
+  };
+  std::vector<Entry> entries;  // the first `count`; the storage is kept
+  std::size_t count = 0;
+  std::uint64_t touchingVersion = ~std::uint64_t{0};
+  std::uint64_t epoch = ~std::uint64_t{0};
+};
 
 struct Report {
   Phase phase;
@@ -152,12 +174,16 @@ struct Impl {
   std::vector<PairNode*> freshPairs, begunOverlaps;
   std::vector<PairNode*> pairsToTest;  // UpdateOverlaps' own, kept between steps
   bool overlapsDirty = false;
+  std::uint64_t overlapsVersion = 0;  // moves whenever overlapsTouching changes
+  StayList overlapStays;
 
   using ContactMap = PairMap;
   ContactMap contactPairs{&pairTablePool};  // touching contacts
   std::vector<PairNode*> contactsTouching;  // sorted by key
   std::vector<PairNode*> begunContacts;
   bool contactsDirty = false;
+  std::uint64_t contactsVersion = 0;
+  StayList contactStays;
 
   std::vector<Report> pendingEnds;
   std::vector<std::vector<Report>*> activeDeliveries;
@@ -217,6 +243,16 @@ struct Impl {
     return b.listeners;
   }
   void RebuildListeners(BodyNode& b);
+  bool ListenersSettled(BodyNode& b, std::uint64_t epoch) { return b.listenersEpoch == epoch || SettleListeners(b, epoch); }
+  bool SettleListeners(BodyNode& b, std::uint64_t epoch);
+  template <bool contact>
+  void SendStay(PairNode& p);
+  template <bool contact>
+  void DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version);
+  template <bool contact>
+  bool BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version);
+  template <bool contact>
+  void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
   void Send(Report& r);
   void SendPair(PairNode& p, Phase phase, bool contact);

@@ -447,8 +447,9 @@ void Impl::CollectGarbage() {
   });
   std::erase_if(dirtyBodies, [](BodyNode* b) { return b->dead; });
   std::erase_if(pendingEnds, [](const Report& r) { return !r.a->collider || !r.b->collider; });
-  std::erase_if(overlapsTouching, [](PairNode* p) { return p->dead; });
-  std::erase_if(contactsTouching, [](PairNode* p) { return p->dead; });
+  // The flattened stays name pairs by their place in these lists.
+  if (std::erase_if(overlapsTouching, [](PairNode* p) { return p->dead; })) ++overlapsVersion;
+  if (std::erase_if(contactsTouching, [](PairNode* p) { return p->dead; })) ++contactsVersion;
   std::erase_if(freshPairs, [](PairNode* p) { return p->dead; });
   for (auto& p : deadPairs) freePairs.push_back(std::move(p));
   deadPairs.clear();

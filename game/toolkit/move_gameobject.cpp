@@ -8,6 +8,8 @@
 void MoveGameobject::OnCreate() {
   if (effect) effect->transform.SetPosition(GetTransform().Position());
   renderer = Object().GetComponent<engine::SpriteRenderer>();
+  // Without the lock its overlap hooks do nothing, and a stay comes for every touching pair every step.
+  if (!isClockMovingWhenInParent) Object().StopReports(*this);
 }
 
 void MoveGameobject::Down() {

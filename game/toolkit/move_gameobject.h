@@ -1,6 +1,7 @@
 // Makes a pressed object follow the pointer with the offset it had at the press, optionally on one
 // axis and lifted to draw order 10000 while held. With the movement lock on, the object freezes on
-// both axes where its overlap with `parentLockMoving` ended.
+// both axes where its overlap with `parentLockMoving` ended (the lock is read when the object is created:
+// without it the object hears no overlap reports).
 #pragma once
 
 #include "engine/core/component.h"

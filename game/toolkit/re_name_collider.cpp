@@ -23,21 +23,24 @@ void ReNameCollider::OnUpdate() {
 
 bool ReNameCollider::Contains(const std::vector<engine::Ref<engine::Collider2D>>& list,
                               const engine::Collider2D& c) const {
-  return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.Get() == &c; });
+  for (const auto& r : list)
+    if (r.Get() == &c) return true;
+  return false;
 }
 
 void ReNameCollider::Remove(const engine::Collider2D& c) {
+  if (collidedObjects.empty()) return;  // the common case of a stay from below: nothing to look through
   std::erase_if(collidedObjects, [&](const auto& r) { return r.Get() == &c; });
 }
 
+// Runs on every step for every touching pair, so it reads only what decides the answer.
 void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
-  int layer = other.Object().Layer();
-  if (!(targetLayerMask & (1u << layer))) return;
-  auto* theirs = other.Object().GetComponent<engine::SpriteRenderer>();
+  const engine::SceneObject& theirObject = other.Object();
+  if (!(targetLayerMask & (1u << theirObject.Layer()))) return;
+  auto* theirs = theirObject.GetComponent<engine::SpriteRenderer>();
   if (!theirs) return;  // nothing drawn, nothing covers
-  int a = theirs->sortingOrder;
-  int b = myRenderer ? myRenderer->sortingOrder : 0;
-  if (a > b) {
+  const engine::SpriteRenderer* mine = myRenderer.Get();
+  if (theirs->sortingOrder > (mine ? mine->sortingOrder : 0)) {
     if (!Contains(collidedObjects, other) && !Contains(children, other)) collidedObjects.push_back(&other);
   } else {
     Remove(other);
