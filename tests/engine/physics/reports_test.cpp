@@ -303,4 +303,68 @@ TEST_F(PhysicsTest, ListenersAddedOrDestroyedWhilePlayingHearFromTheNextReportOn
   EXPECT_EQ(Count("A stay B"), 4);
 }
 
+// A steady step delivers its stays from a flattened list; a hook that changes something in the middle of
+// it must be heard exactly as if every report had been checked on its own: a listener added to an object
+// later in the step hears that object's next report, a collider switched off reports no more stays.
+struct MidStepCase {
+  friend void PrintTo(const MidStepCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::function<void(engine::World& w, SceneObject& c, SceneObject& d, std::vector<std::string>& log)> act;
+  std::vector<std::string> thatStep, nextStep;
+};
+
+class MidStepTable : public PhysicsTest, public testing::WithParamInterface<MidStepCase> {};
+
+TEST_P(MidStepTable, ChangeMadeByAStayHookIsHeardAsItHappens) {
+  const MidStepCase& c = GetParam();
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
+  auto& cc = Box("C", {1.2f, 0}, {1, 1}, false);
+  auto& d = Box("D", {0, -1.2f}, {1, 1}, false);
+  (void)a;
+  Step(3);  // begins, then steady stays
+  bool done = false;
+  b.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
+    if (done || std::string(what) != "stay") return;
+    done = true;
+    c.act(world, cc.Object(), d.Object(), log);
+  };
+  log.clear();
+  Step();
+  EXPECT_EQ(log, c.thatStep);
+  log.clear();
+  Step();
+  EXPECT_EQ(log, c.nextStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SteadyStays, MidStepTable,
+    testing::Values(
+        MidStepCase{"NothingChanges", [](engine::World&, SceneObject&, SceneObject&, std::vector<std::string>&) {},
+                    {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"},
+                    {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"}},
+        MidStepCase{"ListenerAddedToALaterObject",
+                    [](engine::World&, SceneObject&, SceneObject& d, std::vector<std::string>& log) {
+                      d.AddComponent<ReportLog>().log = &log;
+                    },
+                    {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A", "D stay A"},
+                    {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A", "D stay A"}},
+        MidStepCase{"LaterColliderSwitchedOff",
+                    [](engine::World&, SceneObject& c, SceneObject&, std::vector<std::string>&) {
+                      c.GetComponent<BoxCollider2D>()->SetEnabled(false);
+                    },
+                    {"A stay B", "B stay A", "A stay D", "D stay A"},
+                    {"A end C", "C end A", "A stay B", "B stay A", "A stay D", "D stay A"}},
+        MidStepCase{"LaterObjectDeactivated",
+                    [](engine::World&, SceneObject&, SceneObject& d, std::vector<std::string>&) { d.SetActive(false); },
+                    {"A stay B", "B stay A", "A stay C", "C stay A"},
+                    {"A end D", "D end A", "A stay B", "B stay A", "A stay C", "C stay A"}},
+        MidStepCase{"LaterListenerDestroyedAtTheFrameEnd",
+                    [](engine::World& w, SceneObject& c, SceneObject&, std::vector<std::string>&) {
+                      w.Destroy(*c.GetComponent<ReportLog>());
+                    },
+                    {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"},
+                    {"A stay B", "B stay A", "A stay C", "A stay D", "D stay A"}}),
+    [](const testing::TestParamInfo<MidStepCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
