@@ -7,6 +7,10 @@
 // deactivates or moves things never gets a stale report afterwards.
 #include <algorithm>
 
+// A stay goes to every listener of every touching pair on every step through one indirect call each; the
+// compiler's guess at the callee (a compare against the base class's empty hook) only adds to that.
+#pragma GCC optimize("no-devirtualize-speculatively")
+
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_impl.h"
 
