@@ -19,6 +19,7 @@ void SceneObject::SetLayer(int newLayer) {
 void SceneObject::SetName(std::string newName) {
   if (newName == name) return;
   name = std::move(newName);
+  ++nameVersion;
   if (inWorld) world->MarkStructureChanged();  // paths that named the object may name another now
 }
 

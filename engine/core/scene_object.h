@@ -32,6 +32,8 @@ class SceneObject {
   std::uint64_t Id() const { return id; }
   const std::string& Name() const { return name; }
   void SetName(std::string newName);
+  // Moves whenever the name changes, so a per-frame hook that keeps a name right can skip the compare.
+  std::uint32_t NameVersion() const { return nameVersion; }
   const std::string& Tag() const { return tag; }
   void SetTag(std::string newTag) { tag = std::move(newTag); }
   int Layer() const { return layer; }
@@ -131,6 +133,7 @@ class SceneObject {
   LifeTokenPtr life = std::make_shared<LifeToken>();
   std::vector<std::unique_ptr<Component>> components;
   std::uint64_t componentsVersion = 0;
+  std::uint32_t nameVersion = 0;
   static inline std::uint64_t componentsEpoch = 0;
   void ComponentsChanged() {
     ++componentsVersion;

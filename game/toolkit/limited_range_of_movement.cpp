@@ -13,7 +13,25 @@ void LimitedRangeOfMovement::OnCreate() {
 
 void LimitedRangeOfMovement::OnUpdate() {
   if ((myCollider && !myCollider->Enabled()) || !isActive) return;
+  // An object whose pose (its own and its parents') and limits are as at the last clamp is still inside
+  // them. A box parent's bounds may change with its collider, so that case is clamped every frame.
+  const Limits limits{wdiv2, hdiv2, paddingLeft, paddingRight, paddingTop, paddingBottom};
+  if (!boxParent && limits == clampedLimits && ChainUnchanged()) return;
   ApplyLimit();
+  clampedLimits = limits;
+  RecordChain();
+}
+
+bool LimitedRangeOfMovement::ChainUnchanged() const {
+  std::size_t i = 0;
+  for (const engine::Transform* t = &GetTransform(); t; t = t->Parent(), ++i)
+    if (i >= clampedChain.size() || clampedChain[i].first != t || clampedChain[i].second != t->Version()) return false;
+  return i == clampedChain.size();
+}
+
+void LimitedRangeOfMovement::RecordChain() {
+  clampedChain.clear();
+  for (const engine::Transform* t = &GetTransform(); t; t = t->Parent()) clampedChain.emplace_back(t, t->Version());
 }
 
 void LimitedRangeOfMovement::ApplyLimit() {

@@ -4,6 +4,10 @@
 // the bottom and paddingBottom from the top.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/physics/collider.h"
 #include "game/toolkit/i_action.h"
@@ -31,4 +35,15 @@ class LimitedRangeOfMovement : public engine::Component, public IAction {
   void OnUpdate() override;
 
   static void Reflect(engine::TypeBuilder<LimitedRangeOfMovement>& t);
+
+ private:
+  struct Limits {
+    float wdiv2 = 0, hdiv2 = 0, left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const Limits&) const = default;
+  };
+  // The transform chain and limits of the last clamp in OnUpdate (empty: never clamped).
+  std::vector<std::pair<const engine::Transform*, std::uint32_t>> clampedChain;
+  Limits clampedLimits;
+  bool ChainUnchanged() const;
+  void RecordChain();
 };

@@ -12,13 +12,19 @@ void ReNameCollider::OnCreate() {
 
 void ReNameCollider::OnUpdate() {
   // A destroyed cover has had its end report; this only guards against a handle left behind.
-  std::erase_if(collidedObjects, [](const auto& r) { return !r; });
-  // The name is set every frame in effect; writing only when it differs keeps the frame free of copies.
-  if (collidedObjects.empty()) {
+  if (!collidedObjects.empty()) std::erase_if(collidedObjects, [](const auto& r) { return !r; });
+  // The name follows whether anything covers the object; with neither that nor the name changed since
+  // the last frame there is nothing to compare.
+  const bool covered = !collidedObjects.empty();
+  if (nameKept && covered == keptCovered && Object().NameVersion() == keptNameVersion) return;
+  if (!covered) {
     if (Object().Name() != nameCurr) Object().SetName(nameCurr);
   } else if (Object().Name() != nameBlock) {
     Object().SetName(nameBlock);
   }
+  nameKept = true;
+  keptCovered = covered;
+  keptNameVersion = Object().NameVersion();
 }
 
 bool ReNameCollider::Contains(const std::vector<engine::Ref<engine::Collider2D>>& list,

@@ -31,6 +31,10 @@ class ReNameCollider : public engine::Component {
   static void Reflect(engine::TypeBuilder<ReNameCollider>& t);
 
  private:
+  // What OnUpdate last made the name agree with.
+  bool nameKept = false;
+  bool keptCovered = false;
+  std::uint32_t keptNameVersion = 0;
   bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
   void Remove(const engine::Collider2D& c);
 };

@@ -139,4 +139,19 @@ TEST_F(RenameTest, TwoCoversBothHaveToGo) {
   EXPECT_EQ(Target().Name(), "3");
 }
 
+// The name is kept right only when something changed: a name written by other code, covered or not,
+// is put right in the next frame all the same.
+TEST_F(RenameTest, ANameWrittenByOtherCodeIsPutRightInTheNextFrame) {
+  Target().SetName("7");
+  Frames(1);
+  EXPECT_EQ(world.Find("7"), nullptr);
+  EXPECT_EQ(Target().Name(), "3");
+  Place("Book", 0.3f);
+  Frames(2);
+  ASSERT_EQ(Target().Name(), "block");
+  Target().SetName("3");
+  Frames(1);
+  EXPECT_EQ(Target().Name(), "block");
+}
+
 }  // namespace

@@ -42,6 +42,33 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenLimitTest,
                                          LimitCase{"RightMarginFromPaddingLeft", 3, 1, {9, 0, 0}, {5, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The per-frame limit skips an object that has not moved since it was clamped; whatever moves it (its own
+// transform, a parent, a change of margin) is clamped in the same frame.
+TEST_F(WorldFixture, ScreenLimitClampsInTheFrameAfterAnyMoveOfTheObjectOrItsParent) {
+  world.GetSystem<engine::RenderSystem>().SetScreenSize({1600, 1000});
+  ASSERT_EQ(LoadObjects(R"(
+    {"name": "Holder", "children": [
+      {"name": "o", "components": [{"type": "LimitedRangeOfMovement", "isActive": true}]}]})"),
+            "");
+  auto& o = Get("o");
+  auto& holder = Get("Holder");
+  Frames(2);
+  o.transform.SetPosition({9, 0, 0});
+  Frames(1);
+  EXPECT_EQ(o.transform.Position(), (engine::Vec3{6, 0, 0}));
+  holder.transform.SetPosition({3, 0, 0});  // carries the object out of the view
+  Frames(1);
+  EXPECT_EQ(o.transform.Position(), (engine::Vec3{6, 0, 0}));
+  o.GetComponent<LimitedRangeOfMovement>()->paddingLeft = 4;
+  Frames(1);
+  EXPECT_EQ(o.transform.Position(), (engine::Vec3{4, 0, 0}));
+  o.transform.SetParent(nullptr);
+  holder.transform.SetPosition({0, 0, 0});
+  o.transform.SetPosition({-9, -9, 0});
+  Frames(1);
+  EXPECT_EQ(o.transform.Position(), (engine::Vec3{-6, -3, 0}));
+}
+
 TEST_F(WorldFixture, BoxLimitClampsAllThreeAxesAndADisabledColliderStopsThePerFrameLimit) {
   ASSERT_EQ(LoadObjects(R"(
     {"name": "Area", "transform": {"position": [1, 1]}, "components": [{"type": "BoxCollider2D", "size": [2, 2]}]},
