@@ -387,39 +387,60 @@ void Impl::DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t f
   }
 }
 
-// Flattens the step's stays, if every touching pair is in its stays and every listener is settled.
+// Flattens the step's stays, if every touching pair is in its stays or owed its begin and every listener
+// is settled. A pair that was in the last list, with no component added or destroyed anywhere since, has
+// the same listeners and colliders (a key names two colliders for good): its entries are copied, so a
+// step in which a few pairs began or ended does not look at every object again.
 template <bool contact>
 bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version) {
   constexpr int kind = contact ? Listeners::ContactStay : Listeners::OverlapStay;
   const std::uint64_t epoch = SceneObject::ComponentsEpoch();
-  std::vector<StayList::Entry>& entries = stays.entries;
+  const StayList::Entry* old = stays.entries.data();
+  const StayList::Entry* const oldEnd = old + (stays.epoch == epoch ? stays.count : 0);
+  std::vector<StayList::Entry>& next = stays.spare;
   stays.touchingVersion = ~std::uint64_t{0};
-  stays.count = 0;
   bool begins = false;
   std::size_t used = 0;
+  auto room = [&](std::size_t n) {
+    if (next.size() < used + n) next.resize(2 * (used + n));
+    return next.data() + used;
+  };
   for (std::size_t i = 0; i < list.size(); ++i) {
     PairNode& p = *list[i];
     if (p.dead || !p.touching) return false;
     const auto at = static_cast<std::uint32_t>(i);
+    const std::uint64_t key = p.key;
+    const bool begin = !(p.reportedA || p.reportedB);
+    while (old != oldEnd && old->key < key) ++old;
+    if (!begin && old != oldEnd && old->key == key && old->listener) {
+      const StayList::Entry* group = old;
+      while (old != oldEnd && old->key == key) ++old;
+      StayList::Entry* out = room(static_cast<std::size_t>(old - group));
+      for (; group != old; ++group) {
+        *out = *group;
+        (out++)->pair = at;
+      }
+      used = static_cast<std::size_t>(out - next.data());
+      continue;
+    }
     BodyNode& a = *p.a->body;
     BodyNode& b = *p.b->body;
-    const bool begin = !(p.reportedA || p.reportedB);
     if (!begin && (!ListenersSettled(a, epoch) || !ListenersSettled(b, epoch))) return false;
     const std::vector<Component*>& la = a.listeners.of[kind];
     const std::vector<Component*>& lb = b.listeners.of[kind];
-    if (entries.size() < used + 1 + la.size() + lb.size()) entries.resize(2 * (used + 1 + la.size() + lb.size()));
-    StayList::Entry* out = entries.data() + used;
+    StayList::Entry* out = room(1 + la.size() + lb.size());
     if (begin) {
-      *out++ = {nullptr, nullptr, nullptr, at, false};
+      *out++ = {nullptr, nullptr, nullptr, key, at, false};
       begins = true;
     } else {
       Collider2D* ca = p.a->collider;
       Collider2D* cb = p.b->collider;
-      for (Component* c : la) *out++ = {c, cb, &a, at, false};
-      for (Component* c : lb) *out++ = {c, ca, &b, at, true};
+      for (Component* c : la) *out++ = {c, cb, &a, key, at, false};
+      for (Component* c : lb) *out++ = {c, ca, &b, key, at, true};
     }
-    used = static_cast<std::size_t>(out - entries.data());
+    used = static_cast<std::size_t>(out - next.data());
   }
+  std::swap(stays.entries, stays.spare);
   stays.count = used;
   // A begun pair hears stays from the next step on: the list is built again then.
   stays.touchingVersion = begins ? ~std::uint64_t{0} : version;

@@ -89,6 +89,9 @@ struct BodyNode {
   bool dead = false;
   // As applied:
   bool hasRigidbody = false;
+  // Whether the simulation can move the body: a dynamic one, or a kinematic one with a velocity (only
+  // ApplyBodySettings gives a body a velocity). The others are not looked at after the step.
+  bool stepMoves = false;
   BodyConstraints constraints = BodyConstraints::None;
   Vec2 scale{1, 1};
   b2Vec2 position{0, 0};
@@ -120,10 +123,12 @@ struct StayList {
     Component* listener;  // null for a pair that is owed its begin
     Collider2D* other;
     BodyNode* body;       // the listener's
+    std::uint64_t key;    // the pair's
     std::uint32_t pair;   // index in the touching list
     bool sideB;
   };
   std::vector<Entry> entries;  // the first `count`; the storage is kept
+  std::vector<Entry> spare;    // where the next list is built, copying what still holds from this one
   std::size_t count = 0;
   std::uint64_t touchingVersion = ~std::uint64_t{0};
   std::uint64_t epoch = ~std::uint64_t{0};

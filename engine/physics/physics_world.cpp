@@ -245,6 +245,7 @@ void Impl::ApplyBodySettings(BodyNode& b) {
   b.constraints = rb ? rb->Constraints() : BodyConstraints::None;
   bool fixedRotation = Has(b.constraints, BodyConstraints::FreezeRotation);
   if (b.body->IsFixedRotation() != fixedRotation) b.body->SetFixedRotation(fixedRotation);
+  b.stepMoves = false;
   if (type == b2_staticBody) return;
   b.body->SetAwake(true);
   if (rb->velocityPending) {
@@ -258,6 +259,8 @@ void Impl::ApplyBodySettings(BodyNode& b) {
     b.body->SetAngularVelocity(fixedRotation ? 0.0f : rb->pendingAngularVelocity * kDegToRad);
     rb->angularVelocityPending = false;
   }
+  const b2Vec2 v = b.body->GetLinearVelocity();
+  b.stepMoves = type == b2_dynamicBody || v.x != 0 || v.y != 0 || b.body->GetAngularVelocity() != 0;
 }
 
 bool Impl::PoseChanged(const BodyNode& b) const {
@@ -386,10 +389,11 @@ void Impl::Touch(ColliderNode& c) {
 // after it, so the simulation never moves the body along it.
 void Impl::PreStep() {
   for (BodyNode* b : bodyList) {
-    if (!b->body || b->body->GetType() == b2_staticBody) continue;
+    // The constraints first: they sit in the node, the body's type in Box2D's memory.
     bool fx = Has(b->constraints, BodyConstraints::FreezePositionX);
     bool fy = Has(b->constraints, BodyConstraints::FreezePositionY);
     if (!fx && !fy) continue;
+    if (!b->body || b->body->GetType() == b2_staticBody) continue;
     b->stepStart = b->body->GetPosition();
     b2Vec2 v = b->body->GetLinearVelocity();
     if (fx) v.x = 0;
@@ -401,7 +405,7 @@ void Impl::PreStep() {
 void Impl::PostStep() {
   for (BodyNode* b : bodyList) {
     b2Body* body = b->body;
-    if (!body || body->GetType() == b2_staticBody) continue;
+    if (!b->stepMoves || !body || body->GetType() == b2_staticBody) continue;
     b2Vec2 p = body->GetPosition();
     float angle = body->GetAngle();
     bool fx = Has(b->constraints, BodyConstraints::FreezePositionX);
