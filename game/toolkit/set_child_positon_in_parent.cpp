@@ -23,7 +23,7 @@ void SetChildPositonInParent::OnUpdate() {
 void SetChildPositonInParent::OnOverlapStay(engine::Collider2D& other) {
   if (parent == &other) isArrived = true;
   if (parent2 && other.Object().Name() == nameParent2) {
-    parent2Temp = &other;
+    if (parent2Temp.Get() != &other) parent2Temp = &other;  // a stay every step: no handle copied for nothing
     isArrived2 = true;
   }
 }
