@@ -234,6 +234,12 @@ int main(int argc, char** argv) {
   t.Row("instructions per delivered stay report (callgrind, 100 objects)",
         Extra(r, "callgrind_instructions_per_report"), "instructions", 100, "<= 100");
   t.Row("  of them the listeners' own hooks", Extra(r, "callgrind_hook_instructions_per_report"), "instructions");
+  {
+    std::optional<double> all = Extra(r, "callgrind_instructions_per_report");
+    std::optional<double> hooks = Extra(r, "callgrind_hook_instructions_per_report");
+    t.Row("  of them the delivery (the rest)", all && hooks ? std::optional<double>(*all - *hooks) : std::nullopt,
+          "instructions");
+  }
   t.Row("  the floor's walk per report (one no-op call per side)", Extra(r, "callgrind_floor_instructions_per_report"),
         "instructions");
   // The physics world's own step (bench/physics_step.cpp): its packed containers, no frame around it.

@@ -1,5 +1,7 @@
 #include "game/toolkit/limited_range_of_movement.h"
 
+#include <cstring>
+
 #include "engine/core/scene_object.h"
 #include "engine/scene/type_registry.h"
 #include "game/toolkit/view.h"
@@ -14,24 +16,34 @@ void LimitedRangeOfMovement::OnCreate() {
 void LimitedRangeOfMovement::OnUpdate() {
   if ((myCollider && !myCollider->Enabled()) || !isActive) return;
   // An object whose pose (its own and its parents') and limits are as at the last clamp is still inside
-  // them. A box parent's bounds may change with its collider, so that case is clamped every frame.
+  // them: the same inputs clamp to the same place. A box parent's bounds may change with its collider,
+  // so that case is clamped every frame.
   const Limits limits{wdiv2, hdiv2, paddingLeft, paddingRight, paddingTop, paddingBottom};
-  if (!boxParent && limits == clampedLimits && ChainUnchanged()) return;
+  const bool sameLimits = std::memcmp(&limits, &clampedLimits, sizeof limits) == 0;
+  if (sameLimits && !boxParent && ChainUnchanged()) return;
   ApplyLimit();
   clampedLimits = limits;
   RecordChain();
 }
 
 bool LimitedRangeOfMovement::ChainUnchanged() const {
-  std::size_t i = 0;
+  if (clampedDepth < 0) return false;
+  int i = 0;
   for (const engine::Transform* t = &GetTransform(); t; t = t->Parent(), ++i)
-    if (i >= clampedChain.size() || clampedChain[i].first != t || clampedChain[i].second != t->Version()) return false;
-  return i == clampedChain.size();
+    if (i == clampedDepth || clampedChain[i].first != t || clampedChain[i].second != t->Version()) return false;
+  return i == clampedDepth;
 }
 
 void LimitedRangeOfMovement::RecordChain() {
-  clampedChain.clear();
-  for (const engine::Transform* t = &GetTransform(); t; t = t->Parent()) clampedChain.emplace_back(t, t->Version());
+  int i = 0;
+  for (const engine::Transform* t = &GetTransform(); t; t = t->Parent(), ++i) {
+    if (i == kChain) {
+      clampedDepth = -1;
+      return;
+    }
+    clampedChain[i] = {t, t->Version()};
+  }
+  clampedDepth = i;
 }
 
 void LimitedRangeOfMovement::ApplyLimit() {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/physics/collider.h"
@@ -37,13 +36,15 @@ class LimitedRangeOfMovement : public engine::Component, public IAction {
   static void Reflect(engine::TypeBuilder<LimitedRangeOfMovement>& t);
 
  private:
+  // The limits and the transform chain (this object up to the top) of the last clamp in OnUpdate: while
+  // both are as they were, the object is still inside. A chain deeper than kChain is always clamped.
   struct Limits {
     float wdiv2 = 0, hdiv2 = 0, left = 0, right = 0, top = 0, bottom = 0;
-    bool operator==(const Limits&) const = default;
   };
-  // The transform chain and limits of the last clamp in OnUpdate (empty: never clamped).
-  std::vector<std::pair<const engine::Transform*, std::uint32_t>> clampedChain;
+  static constexpr int kChain = 4;
   Limits clampedLimits;
+  std::pair<const engine::Transform*, std::uint32_t> clampedChain[kChain] = {};
+  int clampedDepth = -1;  // -1: never clamped, or too deep to remember
   bool ChainUnchanged() const;
   void RecordChain();
 };

@@ -11,12 +11,19 @@ void ReNameCollider::OnCreate() {
 }
 
 void ReNameCollider::OnUpdate() {
-  // A destroyed cover has had its end report; this only guards against a handle left behind.
-  if (!collidedObjects.empty()) std::erase_if(collidedObjects, [](const auto& r) { return !r; });
   // The name follows whether anything covers the object; with neither that nor the name changed since
-  // the last frame there is nothing to compare.
+  // the last frame there is nothing to compare. A destroyed cover has had its end report; the handle
+  // check only guards against one left behind.
+  bool dead = false;
+  for (const auto& r : collidedObjects) dead |= !r;
+  if (!dead && nameKept && collidedObjects.empty() == !keptCovered && Object().NameVersion() == keptNameVersion)
+    return;
+  KeepName();
+}
+
+void ReNameCollider::KeepName() {
+  std::erase_if(collidedObjects, [](const auto& r) { return !r; });
   const bool covered = !collidedObjects.empty();
-  if (nameKept && covered == keptCovered && Object().NameVersion() == keptNameVersion) return;
   if (!covered) {
     if (Object().Name() != nameCurr) Object().SetName(nameCurr);
   } else if (Object().Name() != nameBlock) {

@@ -35,6 +35,7 @@ class ReNameCollider : public engine::Component {
   bool nameKept = false;
   bool keptCovered = false;
   std::uint32_t keptNameVersion = 0;
+  [[gnu::noinline]] void KeepName();
   bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
   void Remove(const engine::Collider2D& c);
 };
