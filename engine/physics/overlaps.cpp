@@ -399,7 +399,6 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
   const StayList::Entry* const oldEnd = old + (stays.epoch == epoch ? stays.count : 0);
   std::vector<StayList::Entry>& next = stays.spare;
   stays.touchingVersion = ~std::uint64_t{0};
-  bool begins = false;
   std::size_t used = 0;
   auto room = [&](std::size_t n) {
     if (next.size() < used + n) next.resize(2 * (used + n));
@@ -431,7 +430,6 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
     StayList::Entry* out = room(1 + la.size() + lb.size());
     if (begin) {
       *out++ = {nullptr, nullptr, nullptr, key, at, false};
-      begins = true;
     } else {
       Collider2D* ca = p.a->collider;
       Collider2D* cb = p.b->collider;
@@ -442,8 +440,7 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
   }
   std::swap(stays.entries, stays.spare);
   stays.count = used;
-  // A begun pair hears stays from the next step on: the list is built again then.
-  stays.touchingVersion = begins ? ~std::uint64_t{0} : version;
+  stays.touchingVersion = version;
   stays.epoch = epoch;
   return true;
 }
@@ -469,8 +466,14 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
       body = e->body;
       if (body) ++body->dispatching;
     }
-    if (!body) {  // a pair's begin, delivered as always
-      SendPair(*list[e->pair], Phase::Begin, contact);
+    if (!body) {  // a pair that was owed its begin when the list was built: delivered as always
+      PairNode& p = *list[e->pair];
+      if (!p.dead && p.touching) {
+        if (p.reportedA || p.reportedB)
+          SendStay<contact>(p);
+        else
+          SendPair(p, Phase::Begin, contact);
+      }
       if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
         break;
       continue;

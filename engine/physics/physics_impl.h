@@ -115,16 +115,16 @@ enum class Phase { Begin, Stay, End };
 
 // The stays of one step, flattened: every listener of every touching pair in delivery order (pairs by
 // key, side a before side b, components in the object's order), with what it is called with, and the
-// pairs still owed their begin in their place. Built when the touching list has changed; used for as
+// pairs still owed their begin in their place (those go the careful way until the next build). Built when the touching list has changed; used for as
 // long as it, every object's components and every body stay as they were, so a steady step's stays cost
 // one call each and a pair without listeners costs nothing.
 struct StayList {
   struct Entry {
-    Component* listener;  // null for a pair that is owed its begin
+    Component* listener;  // null for a pair owed its begin at the build: it goes the careful way
     Collider2D* other;
     BodyNode* body;       // the listener's
     std::uint64_t key;    // the pair's
-    std::uint32_t pair;   // index in the touching list
+    std::uint32_t pair;   // its place in the touching list
     bool sideB;
   };
   std::vector<Entry> entries;  // the first `count`; the storage is kept
