@@ -335,6 +335,7 @@ TEST_P(MidStepTable, ChangeMadeByAStayHookIsHeardAsItHappens) {
   log.clear();
   Step();
   EXPECT_EQ(log, c.nextStep);
+  b.Object().GetComponent<ReportLog>()->then = nullptr;  // the teardown's ends come after `done` has gone
 }
 
 INSTANTIATE_TEST_SUITE_P(
