@@ -148,7 +148,6 @@ void RoutineScheduler::StrikeDropped() {
   ready.erase(std::remove_if(ready.begin() + static_cast<std::ptrdiff_t>(readyHead), ready.end(), gone), ready.end());
   dueTimers.erase(std::remove_if(dueTimers.begin() + static_cast<std::ptrdiff_t>(dueHead), dueTimers.end(), gone),
                   dueTimers.end());
-  std::erase_if(deferred, gone);
   std::erase_if(pending, gone);
   if (std::erase_if(timers, gone) > 0) std::make_heap(timers.begin(), timers.end(), Later{});
   for (std::uint32_t index : dropped) {
@@ -165,26 +164,23 @@ void RoutineScheduler::Relist() {
                                           : -1e300;
 }
 
-void RoutineScheduler::PushTimer(std::uint32_t slot, std::coroutine_handle<> leaf, double time,
-                                 std::uint64_t minFrame) {
-  timers.push_back({time, seq++, minFrame, leaf, slot});
+void RoutineScheduler::PushTimer(std::uint32_t slot, std::coroutine_handle<> leaf, double time) {
+  timers.push_back({time, seq++, leaf, slot});
   std::push_heap(timers.begin(), timers.end(), Later{});
 }
 
 void RoutineScheduler::WaitNextFrameSlow(std::uint32_t slot, std::coroutine_handle<> leaf) {
   if (now < listedTime) {
-    PushTimer(slot, leaf, now, nowFrame + 1);  // the clock ran backwards (a negative time scale): keep the order
+    PushTimer(slot, leaf, now);  // the clock ran backwards (a negative time scale): keep the order
     return;
   }
-  pending.push_back({now, seq++, nowFrame + 1, leaf, slot});  // grows the list
+  pending.push_back({now, seq++, leaf, slot});  // grows the list
   listedTime = now;
 }
 
 void RoutineScheduler::WaitSeconds(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
   outcome |= kWaited;
-  // A wait that is already over when it starts inside the routine step still waits for the next frame,
-  // so a loop of zero waits cannot hold a frame forever.
-  PushTimer(slot, leaf, now + static_cast<double>(seconds), inPass ? nowFrame + 1 : nowFrame);
+  PushTimer(slot, leaf, now + static_cast<double>(seconds));
 }
 
 void RoutineScheduler::Rotate() {
@@ -246,34 +242,45 @@ void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
   now = clock;
   nowFrame = frame;
   StrikeDropped();
-  inPass = true;
   const double limit = clock + kTolerance;
-  // The timers due in this step, in order; one made too late for this frame goes back afterwards.
+  constexpr std::ptrdiff_t kAhead = 4;
+  // The timers due in this step, in order.
   while (!timers.empty() && timers.front().time <= limit) {
     std::pop_heap(timers.begin(), timers.end(), Later{});
-    (timers.back().minFrame <= frame ? dueTimers : deferred).push_back(timers.back());
+    dueTimers.push_back(timers.back());
     timers.pop_back();
   }
   // Merge the next-frame waits (in due order: the first one not due ends their share) with the due
   // timers. Nothing is added to either during the step (new waits go to `pending` and the heap), and
-  // a stop only strikes waits not yet reached, so the indices stay good.
+  // a stop only strikes waits not yet reached, so what is read here stays put while a step runs.
   for (;;) {
     const Wait* timer = dueHead < dueTimers.size() ? &dueTimers[dueHead] : nullptr;
-    while (readyHead < ready.size()) {
-      const Wait& w = ready[readyHead];
-      if (w.time > limit || (timer && Later{}(w, *timer))) break;
-      ++readyHead;
-      const std::uint32_t slot = w.slot;
+    const Wait* w = ready.data() + readyHead;
+    const Wait* end = ready.data() + ready.size();
+    for (; w != end; ++w) {
+      if (w->time > limit || (timer && Later{}(*w, *timer))) break;
+      // The frames resumed next are scattered over the pool: fetch them while this one runs.
+      if (end - w > kAhead) {
+        const char* frame = static_cast<const char*>(w[kAhead].leaf.address());
+        __builtin_prefetch(frame);
+        __builtin_prefetch(frame + 64);
+        __builtin_prefetch(frame + 128);
+      }
+      const std::uint32_t slot = w->slot;
       current = slot;
       outcome = 0;
-      w.leaf.resume();
+      w->leaf.resume();
       current = kNone;
       if (outcome != kWaited) AfterStep(slot, outcome);
       if (!dropped.empty()) {
+        readyHead = static_cast<std::size_t>(w + 1 - ready.data());
         StrikeDropped();
+        w = ready.data() + readyHead - 1;
+        end = ready.data() + ready.size();
         timer = dueHead < dueTimers.size() ? &dueTimers[dueHead] : nullptr;
       }
     }
+    readyHead = static_cast<std::size_t>(w - ready.data());
     if (!timer) break;
     ++dueHead;
     Run(timer->slot, timer->leaf);
@@ -283,15 +290,9 @@ void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
     ready.clear();
     readyHead = 0;
   }
-  for (const Wait& d : deferred) {
-    timers.push_back(d);
-    std::push_heap(timers.begin(), timers.end(), Later{});
-  }
-  deferred.clear();
   dueTimers.clear();
   dueHead = 0;
   Relist();
-  inPass = false;
 }
 
 }  // namespace engine

@@ -100,7 +100,7 @@ class RoutineScheduler {
   void StopInactiveOwners();
   void StopAll();
 
-  // The frame's routine step: resumes every sequence due at `clock`.
+  // The frame's routine step, once a frame: resumes every sequence due at `clock`.
   void ResumeDue(double clock, std::uint64_t frame);
   int RunningCount() const { return running; }
 
@@ -126,13 +126,12 @@ class RoutineScheduler {
     bool stopRequested = false;  // stopped while executing: dropped when its step returns
     bool dropping = false;       // stopped, its waits not yet struck off the lists
   };
-  // A wait: due at `time` (and not before frame `minFrame`), resumed in (time, seq) order. `leaf` is
+  // A wait: due at `time`, resumed in (time, seq) order. `leaf` is
   // the innermost awaiting sequence. A stopped sequence's wait is struck off before anything else
   // resumes, so a listed wait always belongs to a live sequence and needs no check when it is run.
   struct Wait {
     double time;
     std::uint64_t seq;
-    std::uint64_t minFrame;
     std::coroutine_handle<> leaf;
     std::uint32_t slot;
   };
@@ -148,7 +147,7 @@ class RoutineScheduler {
     std::uint8_t outcome;
   };
 
-  void PushTimer(std::uint32_t slot, std::coroutine_handle<> leaf, double time, std::uint64_t minFrame);
+  void PushTimer(std::uint32_t slot, std::coroutine_handle<> leaf, double time);
   void WaitNextFrameSlow(std::uint32_t slot, std::coroutine_handle<> leaf);
   void Rotate();
   void Run(std::uint32_t slot, std::coroutine_handle<> leaf);
@@ -162,12 +161,12 @@ class RoutineScheduler {
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> dropped;  // slots stopped while their waits are still listed
-  // Timed waits, a heap by (time, seq). The routine step takes the ones due out first, in order: no
-  // wait made during the step can end in it, so the batch is all the step has to merge.
+  // Timed waits, a heap by (time, seq). The routine step takes the ones due out first, in order, and
+  // merges only that batch: a wait made during the step goes to the heap and so never ends in that
+  // step, even one already over when made (a loop of zero waits cannot hold a frame forever).
   std::vector<Wait> timers;
   std::vector<Wait> dueTimers;
   std::size_t dueHead = 0;
-  std::vector<Wait> deferred;
   // Next-frame waits, the most common kind, skip the heap: made in order, they are already sorted by
   // (time, seq) as long as the clock does not run backwards (a wait made while the clock is behind the
   // last one listed goes to the heap). `pending` collects the waits made in this frame; when the frame
@@ -186,14 +185,13 @@ class RoutineScheduler {
   std::uint32_t current = kNone;
   std::uint8_t outcome = 0;
   std::vector<Outer> outer;
-  bool inPass = false;
   int running = 0;
 };
 
 inline void RoutineScheduler::WaitNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
   outcome |= kWaited;
   if (now >= listedTime && pending.size() != pending.capacity()) [[likely]] {
-    pending.push_back({now, seq++, nowFrame + 1, leaf, slot});
+    pending.push_back({now, seq++, leaf, slot});
     listedTime = now;
   } else {
     WaitNextFrameSlow(slot, leaf);
