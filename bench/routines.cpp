@@ -53,7 +53,7 @@ struct Machine {
   bool far = false;
   double since = 0;
 
-  void Step(double now) {
+  [[gnu::always_inline]] void Step(double now) {
     if (!sliding) {
       if (now + 1e-6 < since + WaitOf(index)) return;  // the scheduler's tolerance
       sliding = true;

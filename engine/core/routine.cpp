@@ -243,7 +243,7 @@ void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
   nowFrame = frame;
   StrikeDropped();
   const double limit = clock + kTolerance;
-  constexpr std::ptrdiff_t kAhead = 4;
+  constexpr std::size_t kAhead = 4;
   // The timers due in this step, in order.
   while (!timers.empty() && timers.front().time <= limit) {
     std::pop_heap(timers.begin(), timers.end(), Later{});
@@ -251,20 +251,26 @@ void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
     timers.pop_back();
   }
   // Merge the next-frame waits (in due order: the first one not due ends their share) with the due
-  // timers. Nothing is added to either during the step (new waits go to `pending` and the heap), and
-  // a stop only strikes waits not yet reached, so what is read here stays put while a step runs.
+  // timers: run the list's waits up to the next timer, then the timer, and so on. Nothing is added to
+  // either during the step (new waits go to `pending` and the heap); a stop strikes waits not yet
+  // reached, and the bounds are worked out again after it.
   for (;;) {
+    const Wait* const base = ready.data();
+    const std::size_t size = ready.size();
     const Wait* timer = dueHead < dueTimers.size() ? &dueTimers[dueHead] : nullptr;
-    const Wait* w = ready.data() + readyHead;
-    const Wait* end = ready.data() + ready.size();
-    for (; w != end; ++w) {
-      if (w->time > limit || (timer && Later{}(*w, *timer))) break;
-      // The frames resumed next are scattered over the pool: fetch them while this one runs.
-      if (end - w > kAhead) {
-        const char* frame = static_cast<const char*>(w[kAhead].leaf.address());
-        __builtin_prefetch(frame);
-        __builtin_prefetch(frame + 64);
-        __builtin_prefetch(frame + 128);
+    const Wait* w = base + readyHead;
+    const Wait* const stop = timer ? std::partition_point(w, base + size,
+                                                          [&](const Wait& x) { return x.time <= limit && !Later{}(x, *timer); })
+                                   : std::partition_point(w, base + size, [&](const Wait& x) { return x.time <= limit; });
+    // The frames resumed next are scattered over the pool: fetch them while this one runs.
+    const Wait* const fetchEnd = base + (size > kAhead ? size - kAhead : 0);
+    bool struck = false;
+    for (; w != stop; ++w) {
+      if (w < fetchEnd) {
+        const char* next = static_cast<const char*>(w[kAhead].leaf.address());
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        __builtin_prefetch(next + 128);
       }
       const std::uint32_t slot = w->slot;
       current = slot;
@@ -273,14 +279,16 @@ void RoutineScheduler::ResumeDue(double clock, std::uint64_t frame) {
       current = kNone;
       if (outcome != kWaited) AfterStep(slot, outcome);
       if (!dropped.empty()) {
-        readyHead = static_cast<std::size_t>(w + 1 - ready.data());
-        StrikeDropped();
-        w = ready.data() + readyHead - 1;
-        end = ready.data() + ready.size();
-        timer = dueHead < dueTimers.size() ? &dueTimers[dueHead] : nullptr;
+        struck = true;
+        ++w;
+        break;
       }
     }
-    readyHead = static_cast<std::size_t>(w - ready.data());
+    readyHead = static_cast<std::size_t>(w - base);
+    if (struck) {
+      StrikeDropped();
+      continue;
+    }
     if (!timer) break;
     ++dueHead;
     Run(timer->slot, timer->leaf);
