@@ -268,11 +268,24 @@ int main(int argc, char** argv) {
         0, "0");
   t.Row("allocations per frame where an overlap begins or ends",
         Counter(r, "allocations/dragging", "eventful_allocs_per_frame"), "allocations");
-  // 4. Timed sequences
-  t.Row("1,000 timed sequences per frame", Scale(Counter(r, "sequences/1000", "sequence_frame_us"), 1e-3), "ms");
-  t.Row("1,000 hand-written state machines per frame", Scale(Counter(r, "sequences/1000", "machine_frame_us"), 1e-3),
-        "ms");
-  t.Row("timed sequences / state machines", Counter(r, "sequences/1000", "ratio"), "x", 1.5, "<= 1.5 x");
+  // 4. Timed sequences (each repetition's mean frame; min / median / max over repetitions)
+  auto seqSpread = [&](const std::string& figure, const std::string& counter, double scale, const std::string& unit,
+                       std::optional<double> goal = std::nullopt, const std::string& goalText = "") {
+    t.Spread(figure, Scale(Counter(r, "sequences/1000", counter + "_min"), scale),
+             Scale(Counter(r, "sequences/1000", counter + "_med"), scale),
+             Scale(Counter(r, "sequences/1000", counter + "_max"), scale), unit, goal, goalText);
+  };
+  seqSpread("1,000 timed sequences per frame", "sequence_frame_us", 1e-3, "ms");
+  seqSpread("1,000 hand-written state machines per frame, one component each", "object_machine_frame_us", 1e-3, "ms");
+  seqSpread("1,000 hand-written state machines per frame, one array", "batched_machine_frame_us", 1e-3, "ms");
+  seqSpread("timed sequences / state machines, one component each", "ratio", 1, "x", 1.5, "<= 1.5 x");
+  seqSpread("timed sequences / state machines, one array", "batched_ratio", 1, "x");
+  for (const char* world : {"sequences", "objects", "batched"})
+    t.Row(std::string("instructions per frame (callgrind), 1,000 ") +
+              (std::string(world) == "sequences" ? "timed sequences"
+               : std::string(world) == "objects" ? "state machines, one component each"
+                                                 : "state machines, one array"),
+          Extra(r, std::string("callgrind_routines_") + world), "instructions");
   // 5. Scene load
   for (const char* scene : {"playground", "level100"}) {
     std::string run = std::string("scene_change/") + scene;
@@ -320,6 +333,14 @@ int main(int argc, char** argv) {
            Counter(r, "drawing/100", "ratio_max"), "x", 1.3, "<= 1.3 x");
   t.Row("offscreen drawing 1280 x 720, level median", Counter(r, "drawing/100", "draw_p50_ms"), "ms");
   t.Row("offscreen drawing 1280 x 720, level p99", Counter(r, "drawing/100", "draw_p99_ms"), "ms");
+  for (const char* panel : {"level", "settings", "hint", "win"}) {
+    std::string run = std::string("drawing_hud/") + panel;
+    std::string what = std::string(panel) == "level" ? "level 1 with its HUD" : "level 1, HUD " + std::string(panel) + " panel open";
+    t.Spread(what + " drawn at 1280 x 720", Counter(r, run, "draw_min_ms"), Counter(r, run, "draw_med_ms"),
+             Counter(r, run, "draw_max_ms"), "ms");
+    t.Spread("  " + what + " / plain SDL floor", Counter(r, run, "ratio_min"), Counter(r, run, "ratio_med"),
+             Counter(r, run, "ratio_max"), "x", 1.3, "<= 1.3 x");
+  }
 
   if (!r.context.is_null())
     std::printf("%s, %d CPUs, benchmark library built as %s\n\n", r.context.value("date", "").c_str(),
