@@ -326,6 +326,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   for (auto [name, panel] : {std::pair{"level", Panel::None}, std::pair{"settings", Panel::Settings},
                              std::pair{"hint", Panel::Hint}, std::pair{"win", Panel::Win}}) {
+    if (gSmoke && panel != Panel::Settings) continue;  // each case boots the game: one is enough to keep it working
     benchmark::RegisterBenchmark((std::string("drawing_hud/") + name).c_str(), BM_DrawingHud, panel)
         ->Iterations(gSmoke ? 3 : 600)
         ->UseManualTime()
