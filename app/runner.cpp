@@ -23,6 +23,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_target.h"
+#include "engine/render/sprite_raster_cache.h"
 #include "engine/render/video.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_dump.h"
@@ -90,6 +91,7 @@ struct Session {
       if (!lock) return lockError;
       engine::Log::SetFile(dataDir + "/putaway.log");
     }
+    engine::SetSpriteRasterCacheDirectory(engine::ChooseSpriteRasterCacheDirectory(dataDir));
     if (std::string e = content.Open(assets); !e.empty()) return e;
     platform = std::make_unique<engine::Platform>(dataDir);
     engine::Platform::SetMain(platform.get());
