@@ -28,12 +28,15 @@ std::vector<std::uint64_t>& RetiredSprites() {
   return *retired;
 }
 
-// Steps of sqrt(2): a raster is at most 1.41 times the size it is drawn at.
+// Eight steps an octave: a raster is at most 1.09 times the size it is drawn at, so a background is
+// not rasterised at up to twice the pixels it shows (a scale that changes every frame still makes a
+// new raster only every 9 %).
+constexpr float kStepsPerOctave = 8;
 int RasterStep(float scale) {
   float s = std::clamp(scale, 1.0f / 16, 16.0f);
-  return static_cast<int>(std::ceil(2.0f * std::log2(s) - 1e-4f));
+  return static_cast<int>(std::ceil(kStepsPerOctave * std::log2(s) - 1e-4f));
 }
-float StepScale(int step) { return std::pow(2.0f, static_cast<float>(step) / 2.0f); }
+float StepScale(int step) { return std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave); }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
