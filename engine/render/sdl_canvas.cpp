@@ -49,6 +49,13 @@ struct SpriteLoaderRegistrar {
   SpriteLoaderRegistrar() {
     AssetStore::Instance().RegisterLoader<const Sprite>(
         [](const std::string& full, std::string& error) { return std::const_pointer_cast<const Sprite>(LoadSprite(full, error)); });
+    AssetStore::Instance().RegisterSizer<const Sprite>([](const Sprite& sprite) {
+      const Sprite::Impl& s = sprite.GetImpl();
+      std::size_t bytes = s.bytes.capacity();
+      for (const auto& [step, surface] : s.rasters)
+        if (surface) bytes += static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+      return bytes;
+    });
   }
 } gSpriteLoaderRegistrar;
 
