@@ -278,10 +278,10 @@ int main(int argc, char** argv) {
     std::string run = std::string("scene_change/") + scene;
     std::string what = std::string(" (") + scene + ")";
     if (std::string(scene) == "playground")
-      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
-               Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
+      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"),
+               Counter(r, run, "total_med_ms"), Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
     else
-      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
+      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
                Counter(r, run, "total_max_ms"), "ms");
     if (std::string(scene) == "playground") {
       for (auto [kind, what2] : {std::pair{"first_launch", "first launch, raster cache on disk empty"},
