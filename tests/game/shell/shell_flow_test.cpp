@@ -331,24 +331,20 @@ TEST_F(SelectTest, FreshProgressOpensCardOneWithoutStarsAndLocksTheRest) {
 
 TEST_F(SelectTest, AnEntryOfTwoSwitchesOnTwoStarsAndAnOpenCardLoadsItsScene) {
   Open({3, 2, 0, 0}, 0);
+  for (const char* name : {"1", "2", "4", "5"}) ASSERT_NE(CardNamed(name), nullptr) << name;
   Card* two = CardNamed("2");
   EXPECT_TRUE(two->stars[0]->IsOn());
   EXPECT_TRUE(two->stars[1]->IsOn());
   EXPECT_FALSE(two->stars[2]->IsOn());
   EXPECT_TRUE(CardNamed("1")->stars[2]->IsOn());
   EXPECT_TRUE(CardNamed("5")->block->ActiveSelf());
-  // Until level 4 exists its load fails with an error line, which this test expects.
-  engine::LogCapture log;
-  log.ExpectErrors();
   CardNamed("4")->btn->Press();
   run->Run(1.15);
   EXPECT_EQ(run->Scene(), Constanst::SelectLevel);
   EXPECT_TRUE(run->loadFailure.empty());
   run->Run(0.1);
-  // Scene "4" is asked for; until the level exists its load fails and the level select stays.
-  if (run->Scene() != "4") {
-    EXPECT_NE(run->loadFailure.find("'4'"), std::string::npos) << run->loadFailure;
-  }
+  EXPECT_EQ(run->Scene(), "4");
+  EXPECT_TRUE(run->loadFailure.empty()) << run->loadFailure;
 }
 
 TEST_F(SelectTest, InterstitialOnOpeningOnlyAfterMoreThanTwoPlays) {
