@@ -281,8 +281,8 @@ int main(int argc, char** argv) {
       t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"),
                Counter(r, run, "total_med_ms"), Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
     else
-      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
-               Counter(r, run, "total_max_ms"), "ms");
+      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"),
+               Counter(r, run, "total_med_ms"), Counter(r, run, "total_max_ms"), "ms");
     if (std::string(scene) == "playground") {
       for (auto [kind, what2] : {std::pair{"first_launch", "first launch, raster cache on disk empty"},
                                  std::pair{"later_launch", "later launches, raster cache on disk filled"}}) {
