@@ -56,7 +56,7 @@ std::shared_ptr<void> AssetStore::LoadErased(std::type_index type, const std::st
     return nullptr;
   }
   cache.emplace(std::move(key), Entry{asset, type, ++useClock});
-  Trim();
+  if (sizers.count(type)) Trim();  // an uncounted asset cannot take the store past its cap
   return asset;
 }
 
