@@ -291,11 +291,19 @@ int main(int argc, char** argv) {
     std::string run = std::string("scene_change/") + scene;
     std::string what = std::string(" (") + scene + ")";
     if (std::string(scene) == "playground")
-      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
-               Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
+      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"),
+               Counter(r, run, "total_med_ms"), Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
     else
-      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
-               Counter(r, run, "total_max_ms"), "ms");
+      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"),
+               Counter(r, run, "total_med_ms"), Counter(r, run, "total_max_ms"), "ms");
+    if (std::string(scene) == "playground") {
+      for (auto [kind, what2] : {std::pair{"first_launch", "first launch, raster cache on disk empty"},
+                                 std::pair{"later_launch", "later launches, raster cache on disk filled"}}) {
+        std::string disk = std::string("scene_change_") + kind + "/playground";
+        t.Spread(std::string("scene change, cold caches, ") + what2 + what, Counter(r, disk, "total_min_ms"),
+                 Counter(r, disk, "total_med_ms"), Counter(r, disk, "total_max_ms"), "ms", 40, "<= 40 ms");
+      }
+    }
     std::string warm = std::string("scene_change_warm/") + scene;
     if (std::string(scene) == "playground")
       t.Spread("scene change, warm caches" + what, Counter(r, warm, "total_min_ms"), Counter(r, warm, "total_med_ms"),
@@ -317,7 +325,14 @@ int main(int argc, char** argv) {
   // 6. Start-up and memory
   t.Spread("start-up to the first headless frame (playground)", Extra(r, "startup_min_seconds"),
            Extra(r, "startup_seconds"), Extra(r, "startup_max_seconds"), "s", 0.07, "<= 0.07 s");
+  for (auto [kind, what] : {std::pair{"later", "later launches"}, std::pair{"first", "first launch"}})
+    t.Spread(std::string("start-up to the first windowed frame presented (playground, Xvfb, ") + what + ")",
+             Extra(r, std::string("window_startup_") + kind + "_min_seconds"),
+             Extra(r, std::string("window_startup_") + kind + "_seconds"),
+             Extra(r, std::string("window_startup_") + kind + "_max_seconds"), "s");
   t.Row("soak: resident memory growth over 200 scene changes", Counter(r, "soak", "rss_growth_mb"), "MB", 5, "<= 5 MB");
+  t.Row("soak with the asset cap at 2 MB (sprites let go and reloaded every change)",
+        Counter(r, "soak/capped", "rss_growth_mb"), "MB", 5, "<= 5 MB");
   t.Row("  resident memory after the first round", Counter(r, "soak", "rss_after_first_round_mb"), "MB");
   t.Row("  resident memory after the last change", Counter(r, "soak", "rss_last_mb"), "MB");
   t.Row("peak resident memory, 60 s headless playground", Scale(Extra(r, "peak_rss_kb"), 1.0 / 1024), "MB", 55,
