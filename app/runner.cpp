@@ -3,6 +3,7 @@
 #include "app/autoplay_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_target.h"
+#include "engine/render/sprite_raster_cache.h"
 #include "engine/render/video.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_dump.h"
@@ -30,6 +32,8 @@
 #include "outside/services.h"
 
 namespace {
+
+constexpr int kHeadlessAudioBlockFrames = 256;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "putaway: %s\n", message.c_str());
@@ -90,6 +94,7 @@ struct Session {
       if (!lock) return lockError;
       engine::Log::SetFile(dataDir + "/putaway.log");
     }
+    engine::SetSpriteRasterCacheDirectory(engine::ChooseSpriteRasterCacheDirectory(dataDir));
     if (std::string e = content.Open(assets); !e.empty()) return e;
     platform = std::make_unique<engine::Platform>(dataDir);
     engine::Platform::SetMain(platform.get());
@@ -102,7 +107,9 @@ struct Session {
     if (o.headless) platform->SetAddressOpener(engine::LogOnlyOpenAddress);  // a test run never starts a browser
     prefs = std::make_unique<engine::PreferenceStore>(dataDir);
     engine::PreferenceStore::SetMain(prefs.get());
-    engine::AudioDevice::Open(o.headless ? "dummy" : "");
+    // Headless, nobody listens: a short block (6 ms) makes closing the device at the end of the run
+    // (it waits out about three blocks) take 15 ms instead of 60.
+    engine::AudioDevice::Open(o.headless ? "dummy" : "", o.headless ? kHeadlessAudioBlockFrames : 0);
 
     world = std::make_unique<engine::World>();
     world->GetRandom().Seed(o.seed);
@@ -211,6 +218,17 @@ int RunHeadless(const Options& o) {
 }
 
 namespace {
+// How long a player waits for the first picture: one line when the first frame has been presented, with
+// the wall-clock time, so a measurement started outside the process (bench/run) can take its own
+// difference, the loading of the program's libraries included.
+void LogFirstPresent(double began) {
+  double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  char line[160];
+  std::snprintf(line, sizeof line, "window: first frame presented %.3f s after the window run began (at %.6f)",
+                engine::RealSeconds() - began, wall);
+  engine::Log::Info(line);
+}
+
 // Without a window the game says so in one line and runs headless for a while instead.
 int RunHeadlessDemo(const Options& o, const std::string& why) {
   std::fprintf(stderr, "putaway: %s; running the headless demo instead\n", why.c_str());
@@ -222,6 +240,7 @@ int RunHeadlessDemo(const Options& o, const std::string& why) {
 }  // namespace
 
 int RunWindow(const Options& o) {
+  double mainBegan = engine::RealSeconds();
   if (std::string e = engine::InitVideo(); !e.empty()) {
     return RunHeadlessDemo(o, e);
   }
@@ -264,6 +283,7 @@ int RunWindow(const Options& o) {
     world.Frame(dt);
     session.Tick();
     if (world.IsApplicationPaused()) render.Draw();  // keep overlays (ads) drawing over the still game
+    if (frame == 0) LogFirstPresent(mainBegan);
     if (!loadError.empty()) {
       code = Fail(loadError);
       break;

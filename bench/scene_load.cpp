@@ -5,25 +5,35 @@
 //   read, parse, build (objects, fields, the assets they name), resolve (references),
 //   replace (the old scene unloaded, the new one's creation hooks), first frame (before-first-frame
 //   hooks, the frame, drawing it: textures made from the sprites' rasters).
-// Beside it, in the same loop, each distinct sprite of the scene is loaded on its own (read, decoded and
-// rasterised at its natural size) to tell the share of the change spent rasterising sprites.
+// Sprites are rasterised when first drawn, so a cold change pays for them in its first frame; the time
+// spent rasterising is read off the engine's own counters.
+//
+// Cold changes are measured three ways as to the rasters kept on disk between runs: with that cache off
+// (the engine's own cost), with an empty one (a first launch: every raster is made and written) and with
+// one filled by an earlier change (later launches: the rasters are read back).
 #include <benchmark/benchmark.h>
 
-#include <set>
+#include <filesystem>
 
 #include "bench/level_rig.h"
 #include "engine/render/render_target.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_raster_cache.h"
 
 namespace {
 
 bool gSmoke = false;
 
+// The rasters kept on disk between runs, as a cold change finds them.
+enum class Disk { Off, Empty, Filled };
+
 struct Change {
   std::string scene;  // what is loaded
   std::string other;  // what it replaces
   bool cold = true;   // the asset cache emptied first (else: as in the game, what the last scene used stays)
+  Disk disk = Disk::Off;
 };
+
+std::string DiskCacheDir() { return bench::ScratchDir() + "/raster-cache"; }
 
 void BM_SceneChange(benchmark::State& state, const Change& change) {
   bench::WorldRig rig;
@@ -43,17 +53,33 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
     double read = 0, parse = 0, build = 0, resolve = 0, replace = 0, firstFrame = 0, warmFrame = 0, total = 0,
            sprites = 0;
   } sum;
-  int spriteCount = 0;
   std::vector<double> totals;
+  long rasterised = 0, cacheHits = 0;
+  std::filesystem::remove_all(DiskCacheDir());
+  engine::SetSpriteRasterCacheDirectory(change.disk == Disk::Off ? "" : DiskCacheDir());
+  if (change.disk == Disk::Filled) {
+    // Filled by one drawn frame of the scene, as a first launch leaves it.
+    std::string error;
+    std::unique_ptr<engine::RenderTarget> target =
+        engine::CreateOffscreenTarget(bench::kScreenWidth, bench::kScreenHeight, error);
+    if (!target) return bench::Fail(state, error);
+    engine::AssetStore::Instance().Clear();
+    rig.Load(change.scene);
+    render.SetTarget(target.get());
+    rig.world.Frame(bench::kFrameSeconds);
+    render.SetTarget(nullptr);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     rig.Load(change.other);
     rig.world.Frame(bench::kFrameSeconds);
     if (change.cold) engine::AssetStore::Instance().Clear();
+    if (change.disk == Disk::Empty) std::filesystem::remove_all(DiskCacheDir());
     std::string error;
     std::unique_ptr<engine::RenderTarget> target =
         engine::CreateOffscreenTarget(bench::kScreenWidth, bench::kScreenHeight, error);
     if (!target) return bench::Fail(state, error);
+    engine::SpriteRasterCounters before = engine::SpriteRasterStats();
     state.ResumeTiming();
 
     double t0 = bench::Now();
@@ -64,6 +90,10 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
     double t2 = bench::Now();
 
     state.PauseTiming();
+    const engine::SpriteRasterCounters& after = engine::SpriteRasterStats();
+    sum.sprites += after.rasterSeconds - before.rasterSeconds;
+    rasterised += after.rasterised - before.rasterised;
+    cacheHits += after.cacheHits - before.cacheHits;
     rig.world.Frame(bench::kFrameSeconds);
     double t3 = bench::Now();
     render.SetTarget(nullptr);
@@ -76,18 +106,6 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
     sum.warmFrame += t3 - t2;
     sum.total += t2 - t0;
     totals.push_back(t2 - t0);
-    std::set<std::string> paths;
-    rig.world.ForEachObject([&](engine::SceneObject& o) {
-      for (auto* r : o.GetComponents<engine::SpriteRenderer>())
-        if (r->sprite) paths.insert(r->sprite->Path());
-    });
-    spriteCount = static_cast<int>(paths.size());
-    for (const std::string& p : paths) {
-      double s0 = bench::Now();
-      engine::SpritePtr sprite = engine::LoadSprite(p, error);
-      sum.sprites += bench::Now() - s0;
-      if (!sprite) return bench::Fail(state, error);
-    }
     target.reset();
     state.ResumeTiming();
   }
@@ -102,15 +120,15 @@ void BM_SceneChange(benchmark::State& state, const Change& change) {
   state.counters["warm_frame_ms"] = ms(sum.warmFrame);
   state.counters["total_ms"] = ms(sum.total);
   state.counters["sprite_raster_ms"] = ms(sum.sprites);
-  // Rasterising: the sprites' own rasters (inside build) and the textures the first frame makes of them.
-  double firstDrawExtra = std::max(0.0, sum.firstFrame - sum.warmFrame);
-  state.counters["raster_share"] = (sum.sprites + firstDrawExtra) / sum.total;
+  state.counters["raster_share"] = sum.sprites / sum.total;
+  state.counters["rasterised_per_change"] = static_cast<double>(rasterised) / n;
+  state.counters["disk_hits_per_change"] = static_cast<double>(cacheHits) / n;
   bench::Spread spread = bench::SpreadOf(totals);
   state.counters["total_min_ms"] = spread.min * 1e3;
   state.counters["total_med_ms"] = spread.median * 1e3;
   state.counters["total_max_ms"] = spread.max * 1e3;
-  state.counters["sprites"] = spriteCount;
   state.counters["objects"] = rig.world.ObjectCount();
+  engine::SetSpriteRasterCacheDirectory("");
 }
 
 }  // namespace
@@ -125,9 +143,13 @@ int main(int argc, char** argv) {
   static const Change toLevel{level, "playground"};
   static const Change playgroundWarm{"playground", level, false};
   static const Change toLevelWarm{level, "playground", false};
+  static const Change firstLaunch{"playground", level, true, Disk::Empty};
+  static const Change laterLaunch{"playground", level, true, Disk::Filled};
   for (auto [name, change] : {std::pair{"scene_change/playground", &playground}, std::pair{"scene_change/level100", &toLevel},
                               std::pair{"scene_change_warm/playground", &playgroundWarm},
-                              std::pair{"scene_change_warm/level100", &toLevelWarm}})
+                              std::pair{"scene_change_warm/level100", &toLevelWarm},
+                              std::pair{"scene_change_first_launch/playground", &firstLaunch},
+                              std::pair{"scene_change_later_launch/playground", &laterLaunch}})
     benchmark::RegisterBenchmark(name, [change](benchmark::State& s) { BM_SceneChange(s, *change); })
         ->Iterations(gSmoke ? 1 : 20)
         ->Unit(benchmark::kMillisecond);

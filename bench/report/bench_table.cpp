@@ -274,21 +274,42 @@ int main(int argc, char** argv) {
         0, "0");
   t.Row("allocations per frame where an overlap begins or ends",
         Counter(r, "allocations/dragging", "eventful_allocs_per_frame"), "allocations");
-  // 4. Timed sequences
-  t.Row("1,000 timed sequences per frame", Scale(Counter(r, "sequences/1000", "sequence_frame_us"), 1e-3), "ms");
-  t.Row("1,000 hand-written state machines per frame", Scale(Counter(r, "sequences/1000", "machine_frame_us"), 1e-3),
-        "ms");
-  t.Row("timed sequences / state machines", Counter(r, "sequences/1000", "ratio"), "x", 1.5, "<= 1.5 x");
+  // 4. Timed sequences (each repetition's mean frame; min / median / max over repetitions)
+  auto seqSpread = [&](const std::string& figure, const std::string& counter, double scale, const std::string& unit,
+                       std::optional<double> goal = std::nullopt, const std::string& goalText = "") {
+    t.Spread(figure, Scale(Counter(r, "sequences/1000", counter + "_min"), scale),
+             Scale(Counter(r, "sequences/1000", counter + "_med"), scale),
+             Scale(Counter(r, "sequences/1000", counter + "_max"), scale), unit, goal, goalText);
+  };
+  seqSpread("1,000 timed sequences per frame", "sequence_frame_us", 1e-3, "ms");
+  seqSpread("1,000 hand-written state machines per frame, one component each", "object_machine_frame_us", 1e-3, "ms");
+  seqSpread("1,000 hand-written state machines per frame, one array", "batched_machine_frame_us", 1e-3, "ms");
+  seqSpread("timed sequences / state machines, one component each", "ratio", 1, "x", 1.5, "<= 1.5 x");
+  seqSpread("timed sequences / state machines, one array", "batched_ratio", 1, "x");
+  for (const char* world : {"sequences", "objects", "batched"})
+    t.Row(std::string("instructions per frame (callgrind), 1,000 ") +
+              (std::string(world) == "sequences" ? "timed sequences"
+               : std::string(world) == "objects" ? "state machines, one component each"
+                                                 : "state machines, one array"),
+          Extra(r, std::string("callgrind_routines_") + world), "instructions");
   // 5. Scene load
   for (const char* scene : {"playground", "level100"}) {
     std::string run = std::string("scene_change/") + scene;
     std::string what = std::string(" (") + scene + ")";
     if (std::string(scene) == "playground")
-      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
-               Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
+      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"),
+               Counter(r, run, "total_med_ms"), Counter(r, run, "total_max_ms"), "ms", 40, "<= 40 ms");
     else
-      t.Spread("scene change, cold caches" + what, Counter(r, run, "total_min_ms"), Counter(r, run, "total_med_ms"),
-               Counter(r, run, "total_max_ms"), "ms");
+      t.Spread("scene change, cold caches, raster cache on disk off" + what, Counter(r, run, "total_min_ms"),
+               Counter(r, run, "total_med_ms"), Counter(r, run, "total_max_ms"), "ms");
+    if (std::string(scene) == "playground") {
+      for (auto [kind, what2] : {std::pair{"first_launch", "first launch, raster cache on disk empty"},
+                                 std::pair{"later_launch", "later launches, raster cache on disk filled"}}) {
+        std::string disk = std::string("scene_change_") + kind + "/playground";
+        t.Spread(std::string("scene change, cold caches, ") + what2 + what, Counter(r, disk, "total_min_ms"),
+                 Counter(r, disk, "total_med_ms"), Counter(r, disk, "total_max_ms"), "ms", 40, "<= 40 ms");
+      }
+    }
     std::string warm = std::string("scene_change_warm/") + scene;
     if (std::string(scene) == "playground")
       t.Spread("scene change, warm caches" + what, Counter(r, warm, "total_min_ms"), Counter(r, warm, "total_med_ms"),
@@ -310,7 +331,14 @@ int main(int argc, char** argv) {
   // 6. Start-up and memory
   t.Spread("start-up to the first headless frame (playground)", Extra(r, "startup_min_seconds"),
            Extra(r, "startup_seconds"), Extra(r, "startup_max_seconds"), "s", 0.07, "<= 0.07 s");
+  for (auto [kind, what] : {std::pair{"later", "later launches"}, std::pair{"first", "first launch"}})
+    t.Spread(std::string("start-up to the first windowed frame presented (playground, Xvfb, ") + what + ")",
+             Extra(r, std::string("window_startup_") + kind + "_min_seconds"),
+             Extra(r, std::string("window_startup_") + kind + "_seconds"),
+             Extra(r, std::string("window_startup_") + kind + "_max_seconds"), "s");
   t.Row("soak: resident memory growth over 200 scene changes", Counter(r, "soak", "rss_growth_mb"), "MB", 5, "<= 5 MB");
+  t.Row("soak with the asset cap at 2 MB (sprites let go and reloaded every change)",
+        Counter(r, "soak/capped", "rss_growth_mb"), "MB", 5, "<= 5 MB");
   t.Row("  resident memory after the first round", Counter(r, "soak", "rss_after_first_round_mb"), "MB");
   t.Row("  resident memory after the last change", Counter(r, "soak", "rss_last_mb"), "MB");
   t.Row("peak resident memory, 60 s headless playground", Scale(Extra(r, "peak_rss_kb"), 1.0 / 1024), "MB", 55,
@@ -326,6 +354,14 @@ int main(int argc, char** argv) {
            Counter(r, "drawing/100", "ratio_max"), "x", 1.3, "<= 1.3 x");
   t.Row("offscreen drawing 1280 x 720, level median", Counter(r, "drawing/100", "draw_p50_ms"), "ms");
   t.Row("offscreen drawing 1280 x 720, level p99", Counter(r, "drawing/100", "draw_p99_ms"), "ms");
+  for (const char* panel : {"level", "settings", "hint", "win"}) {
+    std::string run = std::string("drawing_hud/") + panel;
+    std::string what = std::string(panel) == "level" ? "level 1 with its HUD" : "level 1, HUD " + std::string(panel) + " panel open";
+    t.Spread(what + " drawn at 1280 x 720", Counter(r, run, "draw_min_ms"), Counter(r, run, "draw_med_ms"),
+             Counter(r, run, "draw_max_ms"), "ms");
+    t.Spread("  " + what + " / plain SDL floor", Counter(r, run, "ratio_min"), Counter(r, run, "ratio_med"),
+             Counter(r, run, "ratio_max"), "x", 1.3, "<= 1.3 x");
+  }
 
   if (!r.context.is_null())
     std::printf("%s, %d CPUs, benchmark library built as %s\n\n", r.context.value("date", "").c_str(),

@@ -42,7 +42,7 @@ void LogFailureOnce(const std::string& message) {
 
 }  // namespace
 
-bool AudioDevice::Open(const std::string& driver) {
+bool AudioDevice::Open(const std::string& driver, int blockFrames) {
   DeviceState& state = State();
   if (state.open) return true;
   if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
@@ -50,7 +50,7 @@ bool AudioDevice::Open(const std::string& driver) {
     LogFailureOnce(std::string("cannot start SDL audio (") + SDL_GetError() + ")");
     return false;
   }
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBlockFrames) != 0) {
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, blockFrames > 0 ? blockFrames : kBlockFrames) != 0) {
     LogFailureOnce(std::string("cannot open the mixer (") + Mix_GetError() + ")");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -12,8 +12,10 @@ namespace engine {
 class AudioDevice {
  public:
   // Opens the mixer on `driver` ("dummy" for headless runs; empty: SDL's own choice, which follows
-  // SDL_AUDIODRIVER). True when open (also when it already was).
-  static bool Open(const std::string& driver = "");
+  // SDL_AUDIODRIVER). True when open (also when it already was). `blockFrames` is the mixer's block
+  // (0: the default, 1024 frames); closing the device waits out about three blocks, so a run that
+  // nobody listens to (headless) asks for a short one to end quickly.
+  static bool Open(const std::string& driver = "", int blockFrames = 0);
   static void Close();
   static bool IsOpen();
   // Changes with every successful open, so clips decoded for an older device are decoded again.

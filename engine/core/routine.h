@@ -72,7 +72,7 @@ struct SecondsAwaiter {
 };
 struct NextFrameAwaiter {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h);
+  inline void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
 };
 
@@ -100,62 +100,112 @@ class RoutineScheduler {
   void StopInactiveOwners();
   void StopAll();
 
-  // The frame's routine step: resumes every sequence due at `clock`.
+  // The frame's routine step, once a frame: resumes every sequence due at `clock`.
   void ResumeDue(double clock, std::uint64_t frame);
   int RunningCount() const { return running; }
 
-  // Used by the awaiters.
+  // Used by the awaiters, always for the sequence being run.
   void WaitSeconds(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds);
-  void WaitNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf);
+  inline void WaitNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf);
 
   // The clock and frame that new waits are measured from.
   void SetNow(double clock, std::uint64_t frame) {
+    if (frame != nowFrame) Rotate();
     now = clock;
     nowFrame = frame;
   }
 
  private:
+  // A running sequence. Nothing here is touched on the common path of a resume (a wait made, the
+  // sequence suspended again): the wait lists carry what the resume needs.
   struct Slot {
     Routine::Handle root;
-    std::coroutine_handle<> leaf;
     Component* owner = nullptr;
     std::uint32_t generation = 1;
     bool alive = false;
-    bool waiting = false;
-    bool inside = false;        // currently executing
-    bool stopRequested = false;
+    bool stopRequested = false;  // stopped while executing: dropped when its step returns
+    bool dropping = false;       // stopped, its waits not yet struck off the lists
   };
-  struct Due {
+  // A wait: due at `time`, resumed in (time, seq) order. `leaf` is
+  // the innermost awaiting sequence. A stopped sequence's wait is struck off before anything else
+  // resumes, so a listed wait always belongs to a live sequence and needs no check when it is run.
+  struct Wait {
     double time;
     std::uint64_t seq;
-    std::uint64_t minFrame;
+    std::coroutine_handle<> leaf;
     std::uint32_t slot;
-    std::uint32_t generation;
   };
   struct Later {
-    bool operator()(const Due& a, const Due& b) const {
+    bool operator()(const Wait& a, const Wait& b) const {
       return a.time != b.time ? a.time > b.time : a.seq > b.seq;
     }
   };
+  // What the step being run did before it returned to the scheduler.
+  enum : std::uint8_t { kWaited = 1, kStopped = 2 };
+  struct Outer {
+    std::uint32_t slot;
+    std::uint8_t outcome;
+  };
 
-  void Push(std::uint32_t slot, double time, std::uint64_t minFrame);
-  void Run(std::uint32_t slot);
-  void Drop(std::uint32_t slot);
+  void PushTimer(std::uint32_t slot, std::coroutine_handle<> leaf, double time);
+  void WaitNextFrameSlow(std::uint32_t slot, std::coroutine_handle<> leaf);
+  void Rotate();
+  void Run(std::uint32_t slot, std::coroutine_handle<> leaf);
+  void AfterStep(std::uint32_t slot, std::uint8_t step);
+  // `listed`: the sequence has a wait on the lists (anything not executing, or stopped after a wait).
+  void Drop(std::uint32_t slot, bool listed);
+  void StrikeDropped();
+  bool Executing(std::uint32_t slot);
+  void Relist();
 
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
-  std::vector<Due> heap;
-  std::vector<Due> deferred;
+  std::vector<std::uint32_t> dropped;  // slots stopped while their waits are still listed
+  // Timed waits, a heap by (time, seq). The routine step takes the ones due out first, in order, and
+  // merges only that batch: a wait made during the step goes to the heap and so never ends in that
+  // step, even one already over when made (a loop of zero waits cannot hold a frame forever).
+  std::vector<Wait> timers;
+  std::vector<Wait> dueTimers;
+  std::size_t dueHead = 0;
   // Next-frame waits, the most common kind, skip the heap: made in order, they are already sorted by
-  // (time, seq) as long as the clock does not run backwards, and the routine step merges them with
-  // the heap in that order. A wait made while the clock is behind the last one goes to the heap.
-  std::vector<Due> nextFrame;
-  std::size_t nextFrameHead = 0;
+  // (time, seq) as long as the clock does not run backwards (a wait made while the clock is behind the
+  // last one listed goes to the heap). `pending` collects the waits made in this frame; when the frame
+  // changes they move to `ready`, which the next routine step reads front to back and merges with
+  // the due timers. Waits made during the step go to `pending`, so a swap, not a copy, moves them on.
+  std::vector<Wait> ready;
+  std::size_t readyHead = 0;
+  std::vector<Wait> pending;
+  double listedTime = -1e300;  // the time of the last next-frame wait listed
   std::uint64_t seq = 0;
   double now = 0;
   std::uint64_t nowFrame = 0;
-  bool inPass = false;
+  // The sequence being run and what its step did; `outer` holds the runs it interrupted (a sequence
+  // started from inside another runs its first step at once).
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t current = kNone;
+  std::uint8_t outcome = 0;
+  std::vector<Outer> outer;
   int running = 0;
 };
+
+inline void RoutineScheduler::WaitNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
+  outcome |= kWaited;
+  if (now >= listedTime && pending.size() != pending.capacity()) [[likely]] {
+    pending.push_back({now, seq++, leaf, slot});
+    listedTime = now;
+  } else {
+    WaitNextFrameSlow(slot, leaf);
+  }
+}
+
+namespace detail {
+[[noreturn]] void AwaitedOutsideARoutine(const char* what);
+}
+
+inline void NextFrameAwaiter::await_suspend(Routine::Handle h) {
+  Routine::promise_type& p = h.promise();
+  if (!p.scheduler) detail::AwaitedOutsideARoutine("NextFrame()");
+  p.scheduler->WaitNextFrame(p.slot, h);
+}
 
 }  // namespace engine

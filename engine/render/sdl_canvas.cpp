@@ -1,14 +1,19 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sdl_detail.h"
+#include "engine/render/sprite_header.h"
+#include "engine/render/sprite_raster_cache.h"
 #include "engine/scene/assets.h"
 
 namespace engine {
@@ -23,12 +28,15 @@ std::vector<std::uint64_t>& RetiredSprites() {
   return *retired;
 }
 
-// Steps of sqrt(2): a raster is at most 1.41 times the size it is drawn at.
+// Eight steps an octave: a raster is at most 1.09 times the size it is drawn at, so a background is
+// not rasterised at up to twice the pixels it shows (a scale that changes every frame still makes a
+// new raster only every 9 %).
+constexpr float kStepsPerOctave = 8;
 int RasterStep(float scale) {
   float s = std::clamp(scale, 1.0f / 16, 16.0f);
-  return static_cast<int>(std::ceil(2.0f * std::log2(s) - 1e-4f));
+  return static_cast<int>(std::ceil(kStepsPerOctave * std::log2(s) - 1e-4f));
 }
-float StepScale(int step) { return std::pow(2.0f, static_cast<float>(step) / 2.0f); }
+float StepScale(int step) { return std::pow(2.0f, static_cast<float>(step) / kStepsPerOctave); }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -41,6 +49,13 @@ struct SpriteLoaderRegistrar {
   SpriteLoaderRegistrar() {
     AssetStore::Instance().RegisterLoader<const Sprite>(
         [](const std::string& full, std::string& error) { return std::const_pointer_cast<const Sprite>(LoadSprite(full, error)); });
+    AssetStore::Instance().RegisterSizer<const Sprite>([](const Sprite& sprite) {
+      const Sprite::Impl& s = sprite.GetImpl();
+      std::size_t bytes = s.bytes.capacity();
+      for (const auto& [step, surface] : s.rasters)
+        if (surface) bytes += static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+      return bytes;
+    });
   }
 } gSpriteLoaderRegistrar;
 
@@ -54,16 +69,29 @@ Sprite::Impl::~Impl() {
 SDL_Surface* Sprite::Impl::RasterFor(float scale, int& step) {
   step = vector ? RasterStep(scale) : 0;
   if (auto it = rasters.find(step); it != rasters.end()) return it->second;
-  SDL_Surface* surface = nullptr;
-  if (vector) {
-    float k = StepScale(step);
-    int w = std::max(1, static_cast<int>(std::lround(width * k)));
-    int h = std::max(1, static_cast<int>(std::lround(height * k)));
+  if (!vector) return nullptr;
+  float k = StepScale(step);
+  int w = std::max(1, static_cast<int>(std::lround(width * k)));
+  int h = std::max(1, static_cast<int>(std::lround(height * k)));
+  bool cached = !SpriteRasterCacheDirectory().empty();
+  if (cached && sourceHash == 0) sourceHash = ContentHash(bytes.data(), bytes.size()) | 1;
+  SDL_Surface* surface = cached ? ReadCachedRaster(sourceHash, w, h) : nullptr;
+  if (!surface) {
+    auto t0 = std::chrono::steady_clock::now();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     surface = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
+    SpriteRasterCounters& stats = SpriteRasterStats();
+    stats.rasterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++stats.rasterised;
+    if (!surface) {
+      Log::Warning("sprite '" + path + "' cannot be rasterised at " + std::to_string(w) + "x" + std::to_string(h) +
+                   " (" + IMG_GetError() + ")");
+      rasters[step] = nullptr;  // said once: not tried again every frame
+      return nullptr;
+    }
+    if (cached) WriteCachedRaster(sourceHash, w, h, surface);
   }
-  if (!surface) return nullptr;
   rasters[step] = surface;
   return surface;
 }
@@ -91,6 +119,17 @@ SpritePtr LoadSprite(const std::string& fullPath, std::string& error) {
     error = "sprite '" + fullPath + "' is neither .svg nor .png";
     return nullptr;
   }
+  // An SVG's size comes from its header: its pixels are made when it is first drawn, at that size.
+  if (impl->vector) {
+    std::string_view text(reinterpret_cast<const char*>(impl->bytes.data()), impl->bytes.size());
+    if (std::optional<PixelSize> size = SvgNaturalSize(text)) {
+      impl->width = size->width;
+      impl->height = size->height;
+      return std::make_shared<const Sprite>(std::move(impl));
+    }
+  }
+  // A PNG is decoded now (it is drawn at that one size); an SVG of a form the header reader does not
+  // know is rasterised once to learn its size, the raster kept for drawing at that size.
   SDL_RWops* rw = SDL_RWFromConstMem(impl->bytes.data(), static_cast<int>(impl->bytes.size()));
   SDL_Surface* natural = impl->vector ? IMG_LoadSVG_RW(rw) : IMG_LoadPNG_RW(rw);
   SDL_RWclose(rw);

@@ -20,6 +20,7 @@ struct Sprite::Impl {
   bool vector = false;
   int width = 0, height = 0;
   std::uint64_t id = 0;
+  std::uint64_t sourceHash = 0;  // of `bytes`, the disk cache's key (0: not computed yet)
   std::map<int, SDL_Surface*> rasters;  // key: scale step (see RasterStep)
   ~Impl();
   // A raster for drawing at `scale` times the natural size (one of a few steps, so sizes that change

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/world.h"
 
 using engine::NextFrame;
@@ -210,6 +212,155 @@ TEST_F(RoutineTest, ASequenceThatStopsItsOwnerEndsSafely) {
   world.Frame(1.0 / 60);
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(world.Routines().RunningCount(), 0);
+}
+
+// Stops made while the routine step runs: the stopped sequence's wait was already listed for this very
+// step, so a stop that did not strike it would resume a destroyed frame (or, once the slot is reused, a
+// sequence that never waited on it).
+Routine Noting(std::vector<std::string>& log, std::string name, bool timed) {
+  for (;;) {
+    if (timed)
+      co_await Seconds(0.01f);
+    else
+      co_await NextFrame();
+    log.push_back(name);
+  }
+}
+
+TEST_F(RoutineTest, ASequenceStoppedByAnotherInTheSameStepDoesNotResumeAndItsSlotIsReusedCleanly) {
+  for (bool timed : {false, true}) {
+    SCOPED_TRACE(timed ? "the stopped one waits on a timer" : "the stopped one waits a frame");
+    log.clear();
+    engine::RoutineHandle victim;
+    auto stopper = [&](engine::Component& c) -> Routine {
+      co_await NextFrame();
+      log.push_back("stopper");
+      c.StopRoutine(victim);
+      // Takes the slot the victim leaves, if it is freed too early.
+      c.StartRoutine(Noting(log, "newcomer", false));
+    };
+    owner.StartRoutine(stopper(owner));
+    victim = owner.StartRoutine(Noting(log, "victim", timed));
+    world.Frame(0.02);
+    EXPECT_EQ(log, std::vector<std::string>{"stopper"});
+    EXPECT_FALSE(world.Routines().IsRunning(victim));
+    world.Frame(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"stopper", "newcomer"}));
+    owner.StopAllRoutines();
+  }
+}
+
+TEST_F(RoutineTest, DeactivatingAnotherOwnerFromASequenceDropsItsSequenceBeforeItIsDue) {
+  engine::SceneObject& other = world.CreateObject("other");
+  Owner& otherOwner = other.AddComponent<Owner>();
+  auto deactivate = [&]() -> Routine {
+    co_await NextFrame();
+    log.push_back("deactivate");
+    other.SetActive(false);
+  };
+  owner.StartRoutine(deactivate());
+  otherOwner.StartRoutine(Noting(log, "other", false));
+  world.Frame(0.02);
+  world.Frame(0.02);
+  EXPECT_EQ(log, std::vector<std::string>{"deactivate"});
+  EXPECT_EQ(world.Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, ASequenceStoppingItselfByHandleFinishesItsStepAndNeverResumes) {
+  engine::RoutineHandle self;
+  auto stopsItself = [&]() -> Routine {
+    co_await NextFrame();
+    owner.StopRoutine(self);
+    log.push_back(world.Routines().IsRunning(self) ? "still running" : "stopping");
+    co_await NextFrame();
+    log.push_back("resumed after its stop");
+  };
+  self = owner.StartRoutine(stopsItself());
+  for (int i = 0; i < 3; ++i) world.Frame(0.02);
+  EXPECT_EQ(log, std::vector<std::string>{"stopping"});
+  EXPECT_EQ(world.Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, ASequenceStartedInsideAnotherMayStopItsStarter) {
+  engine::RoutineHandle starter;
+  auto started = [&]() -> Routine {
+    log.push_back("started");
+    owner.StopRoutine(starter);  // the starter is in the middle of its step: it ends when the step returns
+    for (;;) {
+      co_await NextFrame();
+      log.push_back("started goes on");
+    }
+  };
+  auto starting = [&]() -> Routine {
+    co_await NextFrame();
+    owner.StartRoutine(started());
+    log.push_back("starter finishes its step");
+    co_await NextFrame();
+    log.push_back("starter resumed");
+  };
+  starter = owner.StartRoutine(starting());
+  world.Frame(0.02);
+  world.Frame(0.02);
+  world.Frame(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"started", "starter finishes its step", "started goes on", "started goes on"}));
+  EXPECT_FALSE(world.Routines().IsRunning(starter));
+  EXPECT_EQ(world.Routines().RunningCount(), 1);
+}
+
+TEST_F(RoutineTest, ASequenceEndedByAnExceptionIsReportedAndTheOthersDueInThatStepStillRun) {
+  engine::LogCapture capture;
+  capture.ExpectErrors();
+  auto throws = []() -> Routine {
+    co_await NextFrame();
+    throw std::runtime_error("broken step");
+  };
+  owner.StartRoutine(throws());
+  owner.StartRoutine(Noting(log, "after", false));
+  world.Frame(0.02);
+  EXPECT_TRUE(capture.Contains("broken step"));
+  EXPECT_EQ(log, std::vector<std::string>{"after"});
+  EXPECT_EQ(world.Routines().RunningCount(), 1);
+}
+
+TEST_F(RoutineTest, NothingResumesWhileTheApplicationIsPausedAndTheOrderHoldsAfter) {
+  owner.StartRoutine(Noting(log, "a", false));
+  owner.StartRoutine(Noting(log, "b", true));
+  owner.StartRoutine(Noting(log, "c", false));
+  world.SetApplicationPaused(true);
+  for (int i = 0; i < 5; ++i) world.Frame(0.02);
+  EXPECT_TRUE(log.empty());
+  world.SetApplicationPaused(false);
+  world.Frame(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "b"}));  // made at 0 s, then the timer due at 0.01 s
+}
+
+// Thousands of waits of both kinds, stopped in bulk and at random while others run: whatever is left
+// resumes exactly once a frame (next-frame waits) or once a period (timers), never after its stop.
+TEST_F(RoutineTest, ManySequencesStoppedInBulkLeaveTheRestResumingOncePerWait) {
+  std::vector<int> resumes(600, 0);
+  std::vector<engine::RoutineHandle> handles;
+  auto counting = [&](int i) -> Routine {
+    for (;;) {
+      if (i % 3 == 0)
+        co_await Seconds(0.05f);
+      else
+        co_await NextFrame();
+      ++resumes[static_cast<std::size_t>(i)];
+      if (i % 7 == 0) owner.StopRoutine(handles[static_cast<std::size_t>(i + 1) % handles.size()]);
+    }
+  };
+  for (int i = 0; i < 600; ++i) handles.push_back(owner.StartRoutine(counting(i)));
+  for (int i = 0; i < 600; i += 5) world.Routines().Stop(handles[static_cast<std::size_t>(i)]);
+  world.Frame(0.05);
+  std::vector<int> before = resumes;
+  world.Frame(0.05);
+  for (std::size_t i = 0; i < resumes.size(); ++i) {
+    SCOPED_TRACE(i);
+    bool stoppedBefore = i % 5 == 0 || (i > 0 && (i - 1) % 7 == 0 && (i - 1) % 5 != 0);
+    if (stoppedBefore) EXPECT_EQ(resumes[i], before[i]);
+    else EXPECT_EQ(resumes[i] - before[i], 1);
+    EXPECT_LE(resumes[i], 2);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,280 @@
+#include "engine/render/sprite_raster_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+// Bumped whenever the file layout or what the pixels mean changes.
+constexpr std::uint32_t kFormatVersion = 1;
+constexpr char kMagic[4] = {'P', 'W', 'R', 'C'};
+// magic, format version, rasteriser version, source hash, asked width and height, pixel format, the
+// raster's own width and height (the rasteriser rounds, so they may differ from those asked for by a
+// pixel), pixels' hash
+constexpr std::size_t kHeaderBytes = 4 + 4 + 4 + 8 + 4 + 4 + 4 + 4 + 4 + 8;
+
+std::string& Directory() {
+  static auto* directory = new std::string;
+  return *directory;
+}
+bool gWritesFailed = false;  // after one failure the run stops trying (and said so once)
+
+std::uint32_t RasteriserVersion() {
+  const SDL_version* v = IMG_Linked_Version();
+  return (static_cast<std::uint32_t>(v->major) << 16) | (static_cast<std::uint32_t>(v->minor) << 8) | v->patch;
+}
+
+void Put32(unsigned char* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Put64(unsigned char* at, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+std::uint32_t Get32(const unsigned char* at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
+std::uint64_t Get64(const unsigned char* at) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
+
+struct Header {
+  std::uint32_t format = kFormatVersion, rasteriser = 0;
+  std::uint64_t source = 0;
+  std::uint32_t width = 0, height = 0, pixelFormat = 0, rasterWidth = 0, rasterHeight = 0;
+  std::uint64_t pixels = 0;
+};
+
+void Encode(const Header& h, unsigned char* out) {
+  std::memcpy(out, kMagic, 4);
+  Put32(out + 4, h.format);
+  Put32(out + 8, h.rasteriser);
+  Put64(out + 12, h.source);
+  Put32(out + 20, h.width);
+  Put32(out + 24, h.height);
+  Put32(out + 28, h.pixelFormat);
+  Put32(out + 32, h.rasterWidth);
+  Put32(out + 36, h.rasterHeight);
+  Put64(out + 40, h.pixels);
+}
+
+bool Decode(const unsigned char* in, Header& h) {
+  if (std::memcmp(in, kMagic, 4) != 0) return false;
+  h.format = Get32(in + 4);
+  h.rasteriser = Get32(in + 8);
+  h.source = Get64(in + 12);
+  h.width = Get32(in + 20);
+  h.height = Get32(in + 24);
+  h.pixelFormat = Get32(in + 28);
+  h.rasterWidth = Get32(in + 32);
+  h.rasterHeight = Get32(in + 36);
+  h.pixels = Get64(in + 40);
+  return true;
+}
+
+std::string FileName(std::uint64_t source, int width, int height) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%016llx-%dx%d.raster", static_cast<unsigned long long>(source), width, height);
+  return Directory() + "/" + name;
+}
+
+// Rows of 32-bit pixels always come without padding (SDL aligns rows to 4 bytes); the cache only
+// takes such surfaces, so a raster is one block of bytes both ways.
+bool Tight(const SDL_Surface* s) { return static_cast<std::size_t>(s->pitch) == static_cast<std::size_t>(s->w) * 4; }
+std::size_t PixelBytes(const SDL_Surface* s) { return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h); }
+
+bool ReadAll(int fd, void* into, std::size_t size) {
+  auto* p = static_cast<unsigned char*>(into);
+  while (size > 0) {
+    ssize_t n = read(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const void* from, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(from);
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void WriteFailed(const std::string& what) {
+  ++SpriteRasterStats().cacheWriteFailures;
+  if (gWritesFailed) return;
+  gWritesFailed = true;
+  Log::Warning("sprite raster cache: " + what + "; sprites are rasterised without it for the rest of the run");
+}
+
+}  // namespace
+
+std::string ChooseSpriteRasterCacheDirectory(const std::string& dataDir) {
+  if (const char* env = std::getenv("PUTAWAY_RASTER_CACHE")) {
+    std::string v = env;
+    if (v.empty() || v == "off" || v == "0") return {};
+    return v;
+  }
+  if (dataDir.empty()) return {};
+  return dataDir + "/cache/rasters";
+}
+
+void SetSpriteRasterCacheDirectory(std::string directory) {
+  Directory() = std::move(directory);
+  gWritesFailed = false;
+}
+
+const std::string& SpriteRasterCacheDirectory() { return Directory(); }
+
+SpriteRasterCounters& SpriteRasterStats() {
+  static SpriteRasterCounters counters;
+  return counters;
+}
+
+std::uint64_t ContentHash(const void* data, std::size_t size) {
+  // Four independent lanes over 32-byte blocks (so the multiplies overlap), then the tail and a final
+  // mix; the constants are large odd primes.
+  constexpr std::uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
+  auto rotl = [](std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+  auto round = [&](std::uint64_t acc, std::uint64_t v) { return rotl(acc + v * k2, 31) * k1; };
+  const auto* p = static_cast<const unsigned char*>(data);
+  const unsigned char* end = p + size;
+  std::uint64_t h;
+  if (size >= 32) {
+    std::uint64_t a = k1 + k2, b = k2, c = 0, d = 0 - k1;
+    for (; p + 32 <= end; p += 32) {
+      std::uint64_t v[4];
+      std::memcpy(v, p, 32);
+      a = round(a, v[0]);
+      b = round(b, v[1]);
+      c = round(c, v[2]);
+      d = round(d, v[3]);
+    }
+    h = rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18);
+    for (std::uint64_t lane : {a, b, c, d}) h = (h ^ round(0, lane)) * k1 + k3;
+  } else {
+    h = k3;
+  }
+  h += static_cast<std::uint64_t>(size);
+  for (; p + 8 <= end; p += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    h = rotl(h ^ round(0, v), 27) * k1 + k3;
+  }
+  for (; p < end; ++p) h = rotl(h ^ (*p * k3), 11) * k1;
+  h ^= h >> 33;
+  h *= k2;
+  h ^= h >> 29;
+  h *= k3;
+  h ^= h >> 32;
+  return h;
+}
+
+SDL_Surface* ReadCachedRaster(std::uint64_t sourceHash, int width, int height) {
+  if (Directory().empty() || width <= 0 || height <= 0) return nullptr;
+  std::string path = FileName(sourceHash, width, height);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  unsigned char bytes[kHeaderBytes];
+  Header h;
+  SDL_Surface* surface = nullptr;
+  const char* reason = nullptr;
+  // Within a pixel of the size asked for, so a damaged header cannot ask for a huge surface.
+  auto near = [](std::uint32_t got, int asked) { return got >= 1 && got <= static_cast<std::uint32_t>(asked) + 1; };
+  if (fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < kHeaderBytes || !ReadAll(fd, bytes, kHeaderBytes) ||
+      !Decode(bytes, h)) {
+    reason = "not a raster file";
+  } else if (h.format != kFormatVersion || h.rasteriser != RasteriserVersion()) {
+    reason = "another version";
+  } else if (h.source != sourceHash || h.width != static_cast<std::uint32_t>(width) ||
+             h.height != static_cast<std::uint32_t>(height) || h.pixelFormat != SDL_PIXELFORMAT_RGBA32 ||
+             !near(h.rasterWidth, width) || !near(h.rasterHeight, height)) {
+    reason = "another sprite's";
+  } else if (static_cast<std::size_t>(st.st_size) !=
+             kHeaderBytes + static_cast<std::size_t>(h.rasterWidth) * h.rasterHeight * 4) {
+    reason = "wrong length";
+  } else {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.rasterWidth), static_cast<int>(h.rasterHeight), 32,
+                                             SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+      close(fd);
+      return nullptr;
+    }
+    if (!Tight(surface) || !ReadAll(fd, surface->pixels, PixelBytes(surface)) ||
+        ContentHash(surface->pixels, PixelBytes(surface)) != h.pixels) {
+      reason = "damaged";
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+    }
+  }
+  close(fd);
+  if (reason) {
+    ++SpriteRasterStats().cacheRejected;
+    Log::Info("sprite raster cache: ignoring '" + path + "' (" + reason + "); rasterising again");
+    return nullptr;
+  }
+  ++SpriteRasterStats().cacheHits;
+  return surface;
+}
+
+void WriteCachedRaster(std::uint64_t sourceHash, int width, int height, SDL_Surface* raster) {
+  if (Directory().empty() || gWritesFailed || !raster) return;
+  if (raster->format->format != SDL_PIXELFORMAT_RGBA32 || raster->w <= 0 || raster->h <= 0 || !Tight(raster)) return;
+  static std::atomic<unsigned> counter{0};
+  std::error_code ec;
+  std::filesystem::create_directories(Directory(), ec);
+  if (ec) return WriteFailed("cannot make the directory '" + Directory() + "': " + ec.message());
+  std::string path = FileName(sourceHash, width, height);
+  std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return WriteFailed("cannot write '" + temp + "': " + std::strerror(errno));
+  Header h;
+  h.rasteriser = RasteriserVersion();
+  h.source = sourceHash;
+  h.width = static_cast<std::uint32_t>(width);
+  h.height = static_cast<std::uint32_t>(height);
+  h.pixelFormat = SDL_PIXELFORMAT_RGBA32;
+  h.rasterWidth = static_cast<std::uint32_t>(raster->w);
+  h.rasterHeight = static_cast<std::uint32_t>(raster->h);
+  h.pixels = ContentHash(raster->pixels, PixelBytes(raster));
+  unsigned char bytes[kHeaderBytes];
+  Encode(h, bytes);
+  bool ok = WriteAll(fd, bytes, kHeaderBytes) && WriteAll(fd, raster->pixels, PixelBytes(raster));
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok) saved = errno;
+    unlink(temp.c_str());
+    return WriteFailed("cannot write '" + path + "': " + std::strerror(saved));
+  }
+  ++SpriteRasterStats().cacheWritten;
+}
+
+}  // namespace engine
