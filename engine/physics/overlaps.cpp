@@ -458,6 +458,7 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     return;
   }
   BodyNode* body = nullptr;
+  bool owedBegin = false;
   const StayList::Entry* e = stays.entries.data();
   const StayList::Entry* const end = e + stays.count;
   for (; e != end; ++e) {
@@ -468,6 +469,7 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     }
     if (!body) {  // a pair that was owed its begin when the list was built: delivered as always
       PairNode& p = *list[e->pair];
+      owedBegin = true;
       if (!p.dead && p.touching) {
         if (p.reportedA || p.reportedB)
           SendStay<contact>(p);
@@ -484,6 +486,9 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
   }
   if (e == end) {
     if (body) --body->dispatching;
+    // The pairs that had their begin now have stays: the next step lists them with their listeners, or a
+    // level that has gone still would send them the careful way for as long as it stays still.
+    if (owedBegin) stays.touchingVersion = ~std::uint64_t{0};
     --delivering;
     return;
   }
