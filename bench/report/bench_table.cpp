@@ -106,7 +106,14 @@ struct Table {
               const std::string& unit, std::optional<double> goal = std::nullopt, const std::string& goalText = "") {
     Row(figure, mid, unit, goal, goalText);
     if (!mid || !lo || !hi) return;
-    rows.back()[1] = Format(*lo, "") + " / " + Format(*mid, "") + " / " + Format(*hi, unit);
+    // All three with the unit's precision (a 0.007 ms maximum must not sit beside a 0.00 ms median), the
+    // unit written once at the end.
+    auto bare = [&](double v) {
+      std::string s = Format(v, unit);
+      std::size_t space = s.rfind(' ');
+      return space == std::string::npos ? s : s.substr(0, space);
+    };
+    rows.back()[1] = bare(*lo) + " / " + bare(*mid) + " / " + Format(*hi, unit);
   }
   void Print() const {
     std::vector<std::string> head = {"figure", "value", "goal", "ratio", ""};
