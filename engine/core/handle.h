@@ -31,6 +31,9 @@ class Ref {
   bool IsValid() const { return ptr != nullptr && life && life->alive; }
   explicit operator bool() const { return IsValid(); }
   T* Get() const { return IsValid() ? ptr : nullptr; }
+  // Whether this names `target` (not null) and it still lives; a handle to something else costs one
+  // compare (hooks that run on every step ask this of every object they touch).
+  bool PointsAt(const T* target) const { return ptr == target && IsValid(); }
   T* operator->() const {
     PUTAWAY_ASSERT(IsValid(), "dereferencing a null or destroyed handle; check IsValid() first");
     return ptr;

@@ -65,13 +65,33 @@ class SceneObject {
   // types, and components attached without a key, by dynamic_cast.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components) {
+    if constexpr (std::is_final_v<T>) {
+      // The keys are compared inline; a component without a key sends the rest of the search out of
+      // line, so a caller on the hot path keeps its registers.
+      for (std::size_t i = 0; i < components.size(); ++i) {
+        const Component& c = *components[i];
+        if (c.TypeKey() == TypeKeyOf<T>()) {
+          if (!c.IsDestroyed()) return static_cast<T*>(components[i].get());
+        } else if (!c.TypeKey()) {
+          return GetComponentFrom<T>(i);
+        }
+      }
+      return nullptr;
+    } else {
+      return GetComponentFrom<T>(0);
+    }
+  }
+  // The first live component from `first` on that is a T, by key where it has one, else by dynamic_cast.
+  template <class T>
+  [[gnu::noinline]] T* GetComponentFrom(std::size_t first) const {
+    for (std::size_t i = first; i < components.size(); ++i) {
+      Component* c = components[i].get();
       if (c->IsDestroyed()) continue;
       if constexpr (std::is_final_v<T>) {
-        if (c->TypeKey() == TypeKeyOf<T>()) return static_cast<T*>(c.get());
+        if (c->TypeKey() == TypeKeyOf<T>()) return static_cast<T*>(c);
         if (c->TypeKey()) continue;
       }
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
     }
     return nullptr;
   }

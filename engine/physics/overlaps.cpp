@@ -10,6 +10,9 @@
 // A stay goes to every listener of every touching pair on every step through one indirect call each; the
 // compiler's guess at the callee (a compare against the base class's empty hook) only adds to that.
 #pragma GCC optimize("no-devirtualize-speculatively")
+// The stay list's copies are a few hundred entries: a plain loop of vector moves, not a call to memmove
+// (which copies them byte by byte with rep movsb, cheap on the machine but not under an instruction count).
+#pragma GCC optimize("no-tree-loop-distribute-patterns")
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_impl.h"
@@ -389,8 +392,9 @@ void Impl::DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t f
 
 // Flattens the step's stays, if every touching pair is in its stays or owed its begin and every listener
 // is settled. A pair that was in the last list, with no component added or destroyed anywhere since, has
-// the same listeners and colliders (a key names two colliders for good): its entries are copied, so a
-// step in which a few pairs began or ended does not look at every object again.
+// the same listeners and colliders (a key names two colliders for good): its entries are copied, and a
+// run of such pairs that lay together in the last list is copied in one piece, so a step in which a few
+// pairs began or ended costs little more than a look at each pair.
 template <bool contact>
 bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version) {
   constexpr int kind = contact ? Listeners::ContactStay : Listeners::OverlapStay;
@@ -404,22 +408,30 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
     if (next.size() < used + n) next.resize(2 * (used + n));
     return next.data() + used;
   };
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    PairNode& p = *list[i];
+  // The old entries [runFrom, runTo) are still good and not yet copied.
+  const StayList::Entry* runFrom = old;
+  const StayList::Entry* runTo = old;
+  auto flush = [&] {
+    const auto n = static_cast<std::size_t>(runTo - runFrom);
+    if (!n) return;
+    StayList::Entry* out = room(n);
+    for (const StayList::Entry* in = runFrom; in != runTo;) *out++ = *in++;
+    used += n;
+  };
+  for (PairNode* pair : list) {
+    PairNode& p = *pair;
     if (p.dead || !p.touching) return false;
-    const auto at = static_cast<std::uint32_t>(i);
     const std::uint64_t key = p.key;
     const bool begin = !(p.reportedA || p.reportedB);
     while (old != oldEnd && old->key < key) ++old;
     if (!begin && old != oldEnd && old->key == key && old->listener) {
       const StayList::Entry* group = old;
       while (old != oldEnd && old->key == key) ++old;
-      StayList::Entry* out = room(static_cast<std::size_t>(old - group));
-      for (; group != old; ++group) {
-        *out = *group;
-        (out++)->pair = at;
+      if (group != runTo) {
+        flush();
+        runFrom = group;
       }
-      used = static_cast<std::size_t>(out - next.data());
+      runTo = old;
       continue;
     }
     BodyNode& a = *p.a->body;
@@ -427,23 +439,35 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
     if (!begin && (!ListenersSettled(a, epoch) || !ListenersSettled(b, epoch))) return false;
     const std::vector<Component*>& la = a.listeners.of[kind];
     const std::vector<Component*>& lb = b.listeners.of[kind];
+    if (!begin && la.empty() && lb.empty()) continue;  // nothing to list, and the run goes on past it
+    flush();
+    runFrom = runTo = old;
     StayList::Entry* out = room(1 + la.size() + lb.size());
     if (begin) {
-      *out++ = {nullptr, nullptr, nullptr, key, at, false};
+      *out++ = {nullptr, nullptr, nullptr, key, false};
     } else {
       Collider2D* ca = p.a->collider;
       Collider2D* cb = p.b->collider;
-      for (Component* c : la) *out++ = {c, cb, &a, key, at, false};
-      for (Component* c : lb) *out++ = {c, ca, &b, key, at, true};
+      for (Component* c : la) *out++ = {c, cb, &a, key, false};
+      for (Component* c : lb) *out++ = {c, ca, &b, key, true};
     }
     used = static_cast<std::size_t>(out - next.data());
   }
+  flush();
   std::swap(stays.entries, stays.spare);
   stays.count = used;
   stays.touchingVersion = version;
   stays.epoch = epoch;
   return true;
 }
+
+namespace {
+// The place of the pair with `key` in the touching list, which is sorted by key (the pair is in it).
+std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
+  auto at = std::lower_bound(list.begin(), list.end(), key, [](const PairNode* p, std::uint64_t k) { return p->key < k; });
+  return static_cast<std::size_t>(at - list.begin());
+}
+}  // namespace
 
 template <bool contact>
 void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version) {
@@ -468,7 +492,7 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
       if (body) ++body->dispatching;
     }
     if (!body) {  // a pair that was owed its begin when the list was built: delivered as always
-      PairNode& p = *list[e->pair];
+      PairNode& p = *list[PlaceOf(list, e->key)];
       owedBegin = true;
       if (!p.dead && p.touching) {
         if (p.reportedA || p.reportedB)
@@ -495,14 +519,15 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
   // A hook changed something: the rest of this side as CallEach would go on, the other side as SendPair
   // would, then the remaining pairs one by one. The list is built again at the next step.
   stays.touchingVersion = ~std::uint64_t{0};
-  PairNode& p = *list[e->pair];
+  const std::size_t place = PlaceOf(list, e->key);
+  PairNode& p = *list[place];
   if (body) {
     ColliderNode& self = e->sideB ? *p.b : *p.a;
     ColliderNode& other = e->sideB ? *p.a : *p.b;
     const std::vector<Component*>& listeners = body->listeners.of[contact ? Listeners::ContactStay : Listeners::OverlapStay];
     // This entry's place in its side: the entries of a side follow its list from its first.
     std::size_t index = 0;
-    for (const StayList::Entry* f = e; f != stays.entries.data() && (f - 1)->body == body && (f - 1)->pair == e->pair &&
+    for (const StayList::Entry* f = e; f != stays.entries.data() && (f - 1)->body == body && (f - 1)->key == e->key &&
                                        (f - 1)->sideB == e->sideB;
          --f)
       ++index;
@@ -510,7 +535,7 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     --body->dispatching;
     if (!e->sideB && p.a->collider && p.b->collider) Dispatch(*p.b, *p.a, Phase::Stay, contact);
   }
-  DeliverTouchingFrom<contact>(list, e->pair + 1);
+  DeliverTouchingFrom<contact>(list, place + 1);
   --delivering;
 }
 

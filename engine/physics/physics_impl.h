@@ -123,8 +123,7 @@ struct StayList {
     Component* listener;  // null for a pair owed its begin at the build: it goes the careful way
     Collider2D* other;
     BodyNode* body;       // the listener's
-    std::uint64_t key;    // the pair's
-    std::uint32_t pair;   // its place in the touching list
+    std::uint64_t key;    // the pair's (its place in the touching list is found by it, which moves)
     bool sideB;
   };
   std::vector<Entry> entries;  // the first `count`; the storage is kept

@@ -37,27 +37,31 @@ void ReNameCollider::KeepName() {
 bool ReNameCollider::Contains(const std::vector<engine::Ref<engine::Collider2D>>& list,
                               const engine::Collider2D& c) const {
   for (const auto& r : list)
-    if (r.Get() == &c) return true;
+    if (r.PointsAt(&c)) return true;
   return false;
 }
 
 void ReNameCollider::Remove(const engine::Collider2D& c) {
   if (collidedObjects.empty()) return;  // the common case of a stay from below: nothing to look through
-  std::erase_if(collidedObjects, [&](const auto& r) { return r.Get() == &c; });
+  std::erase_if(collidedObjects, [&](const auto& r) { return r.PointsAt(&c); });
 }
 
-// Runs on every step for every touching pair, so it reads only what decides the answer.
+void ReNameCollider::Cover(engine::Collider2D& c) {
+  if (!Contains(collidedObjects, c) && !Contains(children, c)) collidedObjects.push_back(&c);
+}
+
+// Runs on every step for every touching pair, so it reads only what decides the answer; the list work
+// is out of line, which keeps the common case (nothing above, nothing listed) free of register saving.
 void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
   const engine::SceneObject& theirObject = other.Object();
   if (!(targetLayerMask & (1u << theirObject.Layer()))) return;
-  auto* theirs = theirObject.GetComponent<engine::SpriteRenderer>();
+  const auto* theirs = theirObject.GetComponent<engine::SpriteRenderer>();
   if (!theirs) return;  // nothing drawn, nothing covers
   const engine::SpriteRenderer* mine = myRenderer.Get();
-  if (theirs->sortingOrder > (mine ? mine->sortingOrder : 0)) {
-    if (!Contains(collidedObjects, other) && !Contains(children, other)) collidedObjects.push_back(&other);
-  } else {
+  if (theirs->sortingOrder > (mine ? mine->sortingOrder : 0))
+    Cover(other);
+  else if (!collidedObjects.empty())
     Remove(other);
-  }
 }
 
 void ReNameCollider::OnOverlapEnd(engine::Collider2D& other) { Remove(other); }

@@ -37,5 +37,6 @@ class ReNameCollider : public engine::Component {
   std::uint32_t keptNameVersion = 0;
   [[gnu::noinline]] void KeepName();
   bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
-  void Remove(const engine::Collider2D& c);
+  [[gnu::noinline]] void Cover(engine::Collider2D& c);
+  [[gnu::noinline]] void Remove(const engine::Collider2D& c);
 };

@@ -20,10 +20,11 @@ void SetChildPositonInParent::OnUpdate() {
   if (!(clamped == p)) GetTransform().SetPosition(clamped);
 }
 
+// A stay comes every step for every touching pair: what is not the container costs a compare or two.
 void SetChildPositonInParent::OnOverlapStay(engine::Collider2D& other) {
-  if (parent == &other) isArrived = true;
+  if (parent.PointsAt(&other)) isArrived = true;
   if (parent2 && other.Object().Name() == nameParent2) {
-    if (parent2Temp.Get() != &other) parent2Temp = &other;  // a stay every step: no handle copied for nothing
+    if (!parent2Temp.PointsAt(&other)) parent2Temp = &other;  // no handle copied for nothing
     isArrived2 = true;
   }
 }
