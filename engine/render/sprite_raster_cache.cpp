@@ -196,6 +196,7 @@ void Trim() {
   std::uint64_t total = 0;
   const std::time_t now = std::time(nullptr);
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;  // an iterator that failed is not read again
     std::string name = it->path().filename().string();
     bool raster = IsRasterName(name);
     if (!raster && !IsTempName(name)) continue;
@@ -209,8 +210,9 @@ void Trim() {
       TrimFailed("cannot remove '" + path + "': " + std::strerror(errno));
     }
   }
-  if (ec) TrimFailed("cannot list '" + dir + "': " + ec.message());
   gBytesHeld = total;
+  // Half a listing does not say which files were used least: none are removed on its word.
+  if (ec) return TrimFailed("cannot list '" + dir + "': " + ec.message());
   if (total <= gByteCap) return;
   std::sort(rasters.begin(), rasters.end(), [](const File& a, const File& b) {
     return a.mtime.tv_sec != b.mtime.tv_sec ? a.mtime.tv_sec < b.mtime.tv_sec : a.mtime.tv_nsec < b.mtime.tv_nsec;
