@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -31,6 +35,19 @@ std::string& Directory() {
   return *directory;
 }
 bool gWritesFailed = false;  // after one failure the run stops trying (and said so once)
+
+std::uint64_t gByteCap = kDefaultSpriteRasterCacheByteCap;
+// Bytes of raster files in the directory as of the last trim, plus what this run has written since: an
+// estimate (a rewritten file counts twice) that only decides when to list the directory again.
+std::uint64_t gBytesHeld = 0;
+bool gTrimWarned = false;  // a trim that fails says so once per directory, then stays quiet
+
+// A temporary file this old has no live writer (a raster is written in well under a second), so it is
+// what a run killed mid-write left behind.
+constexpr std::time_t kStaleTempSeconds = 5 * 60;
+// A hit brings its file's time up to date only when it is older than this: the order among files used
+// within the last minutes hardly matters, and most hits then cost no write to the file's metadata.
+constexpr std::time_t kTouchAfterSeconds = 10 * 60;
 
 std::uint32_t RasteriserVersion() {
   const SDL_version* v = IMG_Linked_Version();
@@ -123,6 +140,96 @@ bool WriteAll(int fd, const void* from, std::size_t size) {
   return true;
 }
 
+bool AllHex(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What FileName makes: sixteen hex digits, '-', WIDTHxHEIGHT, ".raster".
+bool IsRasterName(std::string_view name) {
+  constexpr std::string_view kSuffix = ".raster";
+  if (name.size() < 16 + 1 + 3 + kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix) return false;
+  if (!AllHex(name.substr(0, 16)) || name[16] != '-') return false;
+  std::string_view size = name.substr(17, name.size() - 17 - kSuffix.size());
+  std::size_t x = size.find('x');
+  return x != std::string_view::npos && AllDigits(size.substr(0, x)) && AllDigits(size.substr(x + 1));
+}
+
+// What WriteCachedRaster writes before its rename: a raster's name, ".tmp", PID '-' COUNTER.
+bool IsTempName(std::string_view name) {
+  std::size_t tmp = name.rfind(".tmp");
+  if (tmp == std::string_view::npos || !IsRasterName(name.substr(0, tmp))) return false;
+  std::string_view owner = name.substr(tmp + 4);
+  std::size_t dash = owner.find('-');
+  return dash != std::string_view::npos && AllDigits(owner.substr(0, dash)) && AllDigits(owner.substr(dash + 1));
+}
+
+void TrimFailed(const std::string& what) {
+  if (gTrimWarned) return;
+  gTrimWarned = true;
+  Log::Warning("sprite raster cache: " + what + "; the directory is not trimmed");
+}
+
+// Removes temporary files no live writer owns, then, when the raster files take more than the cap, the
+// least recently used of them until they take at most nine tenths of it (so the next pass is not due
+// after the next file). One listing and one lstat a file; only names this cache makes are touched, so
+// a directory shared with other files loses none of them.
+void Trim() {
+  const std::string& dir = Directory();
+  gBytesHeld = 0;
+  if (dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) {
+    // No directory yet (a first run, or a path the writes will report on): nothing to trim.
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return;
+    return TrimFailed("cannot list '" + dir + "': " + ec.message());
+  }
+  struct File {
+    std::string path;
+    struct timespec mtime;
+    std::uint64_t bytes;
+  };
+  std::vector<File> rasters;
+  std::uint64_t total = 0;
+  const std::time_t now = std::time(nullptr);
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;  // an iterator that failed is not read again
+    std::string name = it->path().filename().string();
+    bool raster = IsRasterName(name);
+    if (!raster && !IsTempName(name)) continue;
+    std::string path = it->path().string();
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // gone meanwhile, or not ours to remove
+    if (raster) {
+      rasters.push_back({std::move(path), st.st_mtim, static_cast<std::uint64_t>(st.st_size)});
+      total += static_cast<std::uint64_t>(st.st_size);
+    } else if (now - st.st_mtime > kStaleTempSeconds && unlink(path.c_str()) != 0 && errno != ENOENT) {
+      TrimFailed("cannot remove '" + path + "': " + std::strerror(errno));
+    }
+  }
+  gBytesHeld = total;
+  // Half a listing does not say which files were used least: none are removed on its word.
+  if (ec) return TrimFailed("cannot list '" + dir + "': " + ec.message());
+  if (total <= gByteCap) return;
+  std::sort(rasters.begin(), rasters.end(), [](const File& a, const File& b) {
+    return a.mtime.tv_sec != b.mtime.tv_sec ? a.mtime.tv_sec < b.mtime.tv_sec : a.mtime.tv_nsec < b.mtime.tv_nsec;
+  });
+  const std::uint64_t goal = gByteCap / 10 * 9;
+  for (const File& f : rasters) {
+    if (total <= goal) break;
+    if (unlink(f.path.c_str()) != 0 && errno != ENOENT) {
+      // Nothing else here is likely to go either (the directory is not writable).
+      TrimFailed("cannot remove '" + f.path + "': " + std::strerror(errno));
+      break;
+    }
+    total -= f.bytes;
+  }
+  gBytesHeld = total;
+}
+
 void WriteFailed(const std::string& what) {
   ++SpriteRasterStats().cacheWriteFailures;
   if (gWritesFailed) return;
@@ -145,9 +252,18 @@ std::string ChooseSpriteRasterCacheDirectory(const std::string& dataDir) {
 void SetSpriteRasterCacheDirectory(std::string directory) {
   Directory() = std::move(directory);
   gWritesFailed = false;
+  gTrimWarned = false;
+  Trim();
 }
 
 const std::string& SpriteRasterCacheDirectory() { return Directory(); }
+
+void SetSpriteRasterCacheByteCap(std::uint64_t bytes) {
+  gByteCap = bytes;
+  if (gBytesHeld > gByteCap) Trim();
+}
+
+std::uint64_t SpriteRasterCacheByteCap() { return gByteCap; }
 
 SpriteRasterCounters& SpriteRasterStats() {
   static SpriteRasterCounters counters;
@@ -231,6 +347,10 @@ SDL_Surface* ReadCachedRaster(std::uint64_t sourceHash, int width, int height) {
       surface = nullptr;
     }
   }
+  if (!reason && std::time(nullptr) - st.st_mtime > kTouchAfterSeconds) {
+    // A hit is a use: the trim keeps the files used last. A file this run may not change stays as it is.
+    futimens(fd, nullptr);
+  }
   close(fd);
   if (reason) {
     ++SpriteRasterStats().cacheRejected;
@@ -275,6 +395,8 @@ void WriteCachedRaster(std::uint64_t sourceHash, int width, int height, SDL_Surf
     return WriteFailed("cannot write '" + path + "': " + std::strerror(saved));
   }
   ++SpriteRasterStats().cacheWritten;
+  gBytesHeld += kHeaderBytes + PixelBytes(raster);
+  if (gBytesHeld > gByteCap) Trim();
 }
 
 }  // namespace engine

@@ -8,6 +8,13 @@
 // renamed, so a reader never sees half a file. A directory that cannot be written costs one warning
 // and the run goes on rasterising as without a cache.
 //
+// The directory is kept under a byte cap (kDefaultSpriteRasterCacheByteCap unless set): when its
+// raster files take more, the least recently used (by modification time, which a hit brings up to
+// date) are removed until they take at most nine tenths of it. That pass lists the directory once when
+// it is set and again only when this run's writes take it past the cap; it also removes temporary files
+// old enough that no live writer owns them (what a run killed mid-write leaves). It only ever removes
+// files named as this cache names them, and a failure costs one warning, never the run.
+//
 // The directory lives under the run's data directory (cache/rasters), never in the assets tree; the
 // environment variable PUTAWAY_RASTER_CACHE turns it off ("off") or names another directory
 // (docs/command-line.md).
@@ -24,9 +31,15 @@ namespace engine {
 // cache off, anything else is the directory), else DATA_DIR/cache/rasters; empty when off.
 std::string ChooseSpriteRasterCacheDirectory(const std::string& dataDir);
 
-// Empty (the default, so a program that sets nothing writes nothing) turns the cache off.
+// Empty (the default, so a program that sets nothing writes nothing) turns the cache off. Setting a
+// directory trims it to the cap.
 void SetSpriteRasterCacheDirectory(std::string directory);
 const std::string& SpriteRasterCacheDirectory();
+
+// The most bytes of raster files the directory keeps (a lower cap trims at once).
+constexpr std::uint64_t kDefaultSpriteRasterCacheByteCap = std::uint64_t{64} << 20;
+void SetSpriteRasterCacheByteCap(std::uint64_t bytes);
+std::uint64_t SpriteRasterCacheByteCap();
 
 // What the sprites' rasters cost this run (benchmarks and tests read it).
 struct SpriteRasterCounters {

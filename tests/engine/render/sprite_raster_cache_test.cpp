@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/render/canvas.h"
@@ -60,7 +61,26 @@ struct SpriteRasterCacheTest : testing::Test {
   std::string other = Write(dir + "other.svg", kOtherArt);
 
   static void SetUpTestSuite() { ASSERT_EQ(engine::InitHeadless(), ""); }
-  void TearDown() override { engine::SetSpriteRasterCacheDirectory(""); }
+  void TearDown() override {
+    engine::SetSpriteRasterCacheDirectory("");
+    engine::SetSpriteRasterCacheByteCap(engine::kDefaultSpriteRasterCacheByteCap);
+  }
+
+  // A file of `bytes` bytes in the cache directory, last written `age` ago.
+  std::string Put(const std::string& name, std::size_t bytes, std::chrono::seconds age) {
+    fs::create_directories(cache);
+    std::string path = Write(cache + "/" + name, std::string(bytes, 'r'));
+    Age(path, age);
+    return path;
+  }
+  static void Age(const fs::path& path, std::chrono::seconds age) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const fs::path& p : Files()) names.push_back(p.filename().string());
+    return names;
+  }
 
   // Loads `path` afresh (no raster in memory) and draws it at 0.8 of its size on a small target.
   std::vector<std::uint32_t> Draw(const std::string& path) {
@@ -170,14 +190,144 @@ TEST_F(SpriteRasterCacheTest, ADirectoryThatCannotBeWrittenCostsOneWarningAndThe
   std::vector<std::uint32_t> fresh = Fresh(art), freshOther = Fresh(other);
   // Under a plain file no directory can be made (whoever runs the test, root included).
   std::string blocked = Write(dir + "a-file", "") + "/rasters";
-  engine::SetSpriteRasterCacheDirectory(blocked);
   engine::LogCapture log;
+  engine::SetSpriteRasterCacheDirectory(blocked);  // nothing there to trim: no word of it
   EXPECT_EQ(Draw(art), fresh);
   EXPECT_EQ(Draw(other), freshOther);
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
   EXPECT_TRUE(log.Contains("sprite raster cache: cannot make the directory"));
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
+
+using namespace std::chrono_literals;
+constexpr auto kDay = 24h;
+
+TEST_F(SpriteRasterCacheTest, OverTheCapTheLeastRecentlyUsedFilesGoAndAHitCountsAsAUse) {
+  std::vector<std::uint32_t> fresh = Fresh(art);
+  Draw(art);
+  ASSERT_EQ(Files().size(), 1u);
+  fs::path used = Files()[0];
+  Age(used, 30 * kDay);  // written long ago ...
+  engine::SpriteRasterCounters before = engine::SpriteRasterStats();
+  EXPECT_EQ(Draw(art), fresh);  // ... and read just now
+  EXPECT_EQ(engine::SpriteRasterStats().cacheHits, before.cacheHits + 1);
+  for (int i = 1; i <= 5; ++i)  // 01 the oldest
+    Put("000000000000000" + std::to_string(i) + "-100x100.raster", 100000, (6 - i) * kDay);
+
+  // Two fillers over nine tenths of the cap: the two oldest go, the one read just now stays.
+  std::uint64_t usedBytes = fs::file_size(used);
+  engine::SetSpriteRasterCacheByteCap((usedBytes + 300000) * 10 / 9 + 100);
+  engine::SetSpriteRasterCacheDirectory(cache);  // as the next run does
+  EXPECT_EQ(Names(), (std::vector<std::string>{"0000000000000003-100x100.raster", "0000000000000004-100x100.raster",
+                                               "0000000000000005-100x100.raster", used.filename().string()}));
+  // Within the cap nothing more goes, and what stayed is still read.
+  engine::SetSpriteRasterCacheDirectory(cache);
+  EXPECT_EQ(Files().size(), 4u);
+  EXPECT_EQ(Draw(art), fresh);
+  EXPECT_EQ(engine::SpriteRasterStats().cacheHits, before.cacheHits + 2);
+
+  // A lower cap trims at once.
+  engine::SetSpriteRasterCacheByteCap(usedBytes * 10 / 9 + 100);
+  EXPECT_EQ(Names(), std::vector<std::string>{used.filename().string()});
+}
+
+TEST_F(SpriteRasterCacheTest, WritesThatTakeTheDirectoryPastTheCapInOneRunTrimIt) {
+  engine::SetSpriteRasterCacheDirectory(cache);
+  Draw(art);
+  ASSERT_EQ(Files().size(), 1u);
+  fs::path first = Files()[0];
+  Age(first, kDay);
+  engine::SetSpriteRasterCacheByteCap(fs::file_size(first) * 3 / 2);  // room for one raster of this size
+  Draw(other);
+  ASSERT_EQ(Files().size(), 1u);
+  EXPECT_NE(Files()[0], first);
+}
+
+TEST_F(SpriteRasterCacheTest, OnlyTheCachesOwnFilesAreRemoved) {
+  // A directory of the player's own, named as the cache's: every name here is near one the cache makes.
+  const std::vector<std::string> foreign = {
+      "notes.txt",
+      "0123456789abcdef-10x10.raster.bak",
+      "0123456789ABCDEF-10x10.raster",         // the cache writes lower case
+      "0123456789abcde-10x10.raster",          // fifteen digits
+      "0123456789abcdef-10x.raster",
+      "0123456789abcdef-10x10.raster.tmp",     // no writer's id
+      "0123456789abcdef-10x10.raster.tmp12-",
+      "0123456789abcdef-10x10.raster.tmp12-3.old",
+      ".raster",
+  };
+  for (const std::string& name : foreign) Put(name, 1000, 400 * kDay);
+  fs::create_directories(cache + "/0123456789abcdef-1x1.raster");  // a directory with the name of a raster
+  Write(cache + "/0123456789abcdef-1x1.raster/inside", "keep");
+  std::string elsewhere = Write(dir + "elsewhere", "keep");
+  fs::create_symlink(elsewhere, cache + "/0123456789abcdef-2x2.raster");  // a link: not the cache's file
+  Put("0123456789abcdef-3x3.raster", 1000, 400 * kDay);
+  Put("0123456789abcdef-3x3.raster.tmp4242-7", 1000, 400 * kDay);
+
+  engine::SetSpriteRasterCacheByteCap(0);
+  engine::SetSpriteRasterCacheDirectory(cache);
+  std::vector<std::string> expected = foreign;
+  expected.insert(expected.end(), {"0123456789abcdef-1x1.raster", "0123456789abcdef-2x2.raster"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+  EXPECT_EQ(Read(cache + "/0123456789abcdef-1x1.raster/inside"), "keep");
+  EXPECT_EQ(Read(elsewhere), "keep");
+}
+
+TEST_F(SpriteRasterCacheTest, ATempFileGoesOnlyWhenNoLiveWriterCanOwnIt) {
+  Put("0123456789abcdef-10x10.raster.tmp4242-0", 5000, 1h);    // a writer killed long ago
+  Put("0123456789abcdef-10x10.raster.tmp4242-1", 5000, 10s);   // one that may be writing now
+  Put("0123456789abcdef-10x10.raster", 100, 1h);
+  engine::SetSpriteRasterCacheByteCap(1000);  // temp files do not count toward the cap
+  engine::SetSpriteRasterCacheDirectory(cache);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"0123456789abcdef-10x10.raster",
+                                               "0123456789abcdef-10x10.raster.tmp4242-1"}));
+}
+
+struct Blocked {
+  const char* name;
+  fs::perms mode;
+  const char* warning;
+  friend void PrintTo(const Blocked& b, std::ostream* os) { *os << b.name; }
+};
+
+class BlockedCacheDirectory : public SpriteRasterCacheTest, public testing::WithParamInterface<Blocked> {};
+
+TEST_P(BlockedCacheDirectory, CostsOneWarningAndLosesNothing) {
+  for (int i = 0; i < 3; ++i) Put("000000000000000" + std::to_string(i) + "-9x9.raster", 1000, kDay);
+  Put("0000000000000000-9x9.raster.tmp1-1", 1000, kDay);
+  fs::permissions(cache, GetParam().mode);
+  EXPECT_EXIT(
+      {
+        // Root lists and removes whatever the modes say, so then the pass runs as a user without rights.
+        if (geteuid() == 0) {
+          fs::permissions(test_support::ProcessTempDir(), fs::perms::others_exec, fs::perm_options::add);
+          if (setgid(65534) != 0 || setuid(65534) != 0) {
+            std::fprintf(stderr, "cannot drop root's rights\n");
+            std::_Exit(2);
+          }
+        }
+        engine::LogCapture log;
+        engine::SetSpriteRasterCacheByteCap(0);
+        engine::SetSpriteRasterCacheDirectory(cache);
+        engine::SetSpriteRasterCacheDirectory(cache);  // the next run says it again, once
+        bool ok = log.CountLevel(engine::LogLevel::Warning) == 2 && log.Count(GetParam().warning) == 2 &&
+                  log.CountLevel(engine::LogLevel::Error) == 0;
+        for (const engine::LogLine& line : log.Lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
+        std::_Exit(ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  fs::permissions(cache, fs::perms::owner_all);
+  EXPECT_EQ(Files().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlockedCacheDirectory,
+    testing::Values(Blocked{"Unreadable", fs::perms::none, "sprite raster cache: cannot list"},
+                    Blocked{"Unwritable", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                            "sprite raster cache: cannot remove"}),
+    [](const testing::TestParamInfo<Blocked>& i) { return std::string(i.param.name); });
 
 TEST_F(SpriteRasterCacheTest, TheRunsDirectoryComesFromTheEnvironmentOrTheDataDirectory) {
   const char* saved = std::getenv("PUTAWAY_RASTER_CACHE");
