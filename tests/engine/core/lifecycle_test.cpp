@@ -125,6 +125,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesTurnFalse) {
   engine::SceneObject* a = world.Find("A");
   engine::Ref<engine::SceneObject> ref(a);
   engine::Ref<Recorder> child(world.Find("A1")->GetComponent<Recorder>());
+  EXPECT_TRUE(ref.PointsAt(a));
+  EXPECT_FALSE(ref.PointsAt(world.Find("B")));
   world.Destroy(*a);
   EXPECT_TRUE(ref.IsValid());  // still there until the frame ends
   Journal::Clear();
@@ -132,6 +134,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesTurnFalse) {
   EXPECT_EQ(Journal::Count("update:A"), 1);  // ran in its last frame
   EXPECT_FALSE(ref.IsValid());
   EXPECT_TRUE(ref == nullptr);
+  EXPECT_FALSE(ref.PointsAt(a));  // the same address, but what lived there is gone (it may be reused)
   EXPECT_FALSE(child);  // children go with their parent
   EXPECT_EQ(Journal::Count("destroy:A1"), 1);
   EXPECT_TRUE(Journal::Before("disable:A", "destroy:A"));
@@ -215,6 +218,26 @@ TEST_F(LifecycleTest, FindByTagAndNameIncludePersistentObjects) {
   EXPECT_EQ(world.FindWithTag("Services")->Name(), "Registry");
   EXPECT_EQ(world.Find("Thing")->Tag(), "Data");
   EXPECT_EQ(world.FindWithTag("Params"), nullptr);
+}
+
+// GetComponent of a final type compares keys; a component attached without a key (a type-erased
+// creator that did not know its type) is still found, and does not hide a keyed one after it.
+struct KeyedLeaf final : engine::Component {};
+struct OtherLeaf final : engine::Component {};
+
+TEST_F(LifecycleTest, GetComponentFindsKeyedAndKeylessComponentsInOrder) {
+  engine::SceneObject& o = world.CreateObject("O");
+  o.Attach(std::make_unique<OtherLeaf>(), 0);  // no key
+  EXPECT_EQ(o.GetComponent<KeyedLeaf>(), nullptr);
+  auto& keyed = o.AddComponent<KeyedLeaf>();
+  EXPECT_EQ(o.GetComponent<KeyedLeaf>(), &keyed);
+  EXPECT_NE(o.GetComponent<OtherLeaf>(), nullptr);
+
+  engine::SceneObject& p = world.CreateObject("P");
+  auto& keyless = static_cast<KeyedLeaf&>(p.Attach(std::make_unique<KeyedLeaf>(), 0));
+  p.AddComponent<KeyedLeaf>();
+  EXPECT_EQ(p.GetComponent<KeyedLeaf>(), &keyless);  // the first of the type, key or none
+  EXPECT_EQ(p.GetComponent<OtherLeaf>(), nullptr);
 }
 
 }  // namespace
