@@ -36,7 +36,7 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
-    // Frames come from a pool of this thread's (routine_frames.cpp): sequences restart their
+    // Frames come from the main thread's pool (routine_frames.cpp): sequences restart their
     // sub-sequences all the time, and frames side by side resume without a cache miss each.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;

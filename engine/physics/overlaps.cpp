@@ -332,61 +332,13 @@ bool Impl::SettleListeners(BodyNode& b, std::uint64_t epoch) {
   return true;
 }
 
-// Calls the stay hook of each listener in [first, last) while nothing changes (no component added or
-// destroyed anywhere, no object dirty); returns where it stopped. Kept apart so the loop holds its few
-// values in registers across the calls.
-template <bool contact>
-[[gnu::noinline]] Component* const* StayWhileSettled(Component* const* first, Component* const* last, Collider2D& other,
-                                                    std::uint64_t epoch, const std::vector<BodyNode*>& dirty) {
-  while (first != last) {
-    Call<contact, Phase::Stay>(**first++, other);
-    if (SceneObject::ComponentsEpoch() != epoch || !dirty.empty()) break;
-  }
-  return first;
-}
-
-// A stay in the steady case: no object is dirty and no component was added or destroyed anywhere since
-// both sides' lists were found current, so every check SendPair and CallEach make holds (a pair that is
-// not dead has both colliders in the world, a clean body has them enabled) and is skipped. As soon as a
-// hook changes anything, the rest of the report goes the careful way, exactly where CallEach would be.
-template <bool contact>
-void Impl::SendStay(PairNode& p) {
-  constexpr int kind = contact ? Listeners::ContactStay : Listeners::OverlapStay;
-  const std::uint64_t epoch = SceneObject::ComponentsEpoch();
-  BodyNode& bodyA = *p.a->body;
-  BodyNode& bodyB = *p.b->body;
-  if (!dirtyBodies.empty() || !ListenersSettled(bodyA, epoch) || !ListenersSettled(bodyB, epoch))
-    return SendPair(p, Phase::Stay, contact);
-  // Whether the side's hooks left everything as it was.
-  auto side = [&](BodyNode& body, ColliderNode& self, ColliderNode& other) {
-    const std::vector<Component*>& list = body.listeners.of[kind];
-    if (list.empty()) return true;
-    ++body.dispatching;
-    Component* const* end = list.data() + list.size();
-    Component* const* at = StayWhileSettled<contact>(list.data(), end, *other.collider, epoch, dirtyBodies);
-    bool settled = SceneObject::ComponentsEpoch() == epoch && dirtyBodies.empty();
-    if (!settled) CallEach<contact, Phase::Stay>(list, self, other, static_cast<std::size_t>(at - list.data()));
-    --body.dispatching;
-    return settled;
-  };
-  if (!side(bodyA, *p.a, *p.b)) {
-    if (!p.a->collider || !p.b->collider) return;
-    Dispatch(*p.b, *p.a, Phase::Stay, contact);
-    return;
-  }
-  side(bodyB, *p.b, *p.a);
-}
-
 // Begins and stays of the touching pairs from `from` on, each checked as its turn comes.
 template <bool contact>
 void Impl::DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from) {
   for (std::size_t i = from; i < list.size(); ++i) {
     PairNode* p = list[i];
     if (p->dead || !p->touching) continue;
-    if (p->reportedA || p->reportedB)
-      SendStay<contact>(*p);
-    else
-      SendPair(*p, Phase::Begin, contact);
+    SendPair(*p, p->reportedA || p->reportedB ? Phase::Stay : Phase::Begin, contact);
   }
 }
 
@@ -494,12 +446,7 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     if (!body) {  // a pair that was owed its begin when the list was built: delivered as always
       PairNode& p = *list[PlaceOf(list, e->key)];
       owedBegin = true;
-      if (!p.dead && p.touching) {
-        if (p.reportedA || p.reportedB)
-          SendStay<contact>(p);
-        else
-          SendPair(p, Phase::Begin, contact);
-      }
+      SendPair(p, p.reportedA || p.reportedB ? Phase::Stay : Phase::Begin, contact);
       if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
         break;
       continue;

@@ -78,7 +78,7 @@ struct BodyNode {
   Listeners listeners;
   std::uint64_t listenersVersion = ~std::uint64_t{0};  // never a version an object has
   // The SceneObject::ComponentsEpoch at which the lists were last found current with every listener
-  // created: while the epoch stays there, a stay needs no look at the object (see Impl::SendStay).
+  // created: while the epoch stays there, a stay needs no look at the object (see Impl::BuildStays).
   std::uint64_t listenersEpoch = ~std::uint64_t{0};
   int dispatching = 0;  // reports being delivered to this object: its lists stay as they are meanwhile
   Rigidbody2D* rigidbody = nullptr;  // registered (possibly disabled) rigid body of the object
@@ -115,9 +115,10 @@ enum class Phase { Begin, Stay, End };
 
 // The stays of one step, flattened: every listener of every touching pair in delivery order (pairs by
 // key, side a before side b, components in the object's order), with what it is called with, and the
-// pairs still owed their begin in their place (those go the careful way until the next build). Built when the touching list has changed; used for as
-// long as it, every object's components and every body stay as they were, so a steady step's stays cost
-// one call each and a pair without listeners costs nothing.
+// pairs still owed their begin in their place (those go the careful way, and the list is built again
+// at the next step). Built when the touching list has changed; used for as long as it, every object's
+// components and every body stay as they were, so a steady step's stays cost one call each and a pair
+// without listeners costs nothing.
 struct StayList {
   struct Entry {
     Component* listener;  // null for a pair owed its begin at the build: it goes the careful way
@@ -249,8 +250,6 @@ struct Impl {
   void RebuildListeners(BodyNode& b);
   bool ListenersSettled(BodyNode& b, std::uint64_t epoch) { return b.listenersEpoch == epoch || SettleListeners(b, epoch); }
   bool SettleListeners(BodyNode& b, std::uint64_t epoch);
-  template <bool contact>
-  void SendStay(PairNode& p);
   template <bool contact>
   void DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version);
   template <bool contact>

@@ -451,7 +451,7 @@ void Impl::CollectGarbage() {
   });
   std::erase_if(dirtyBodies, [](BodyNode* b) { return b->dead; });
   std::erase_if(pendingEnds, [](const Report& r) { return !r.a->collider || !r.b->collider; });
-  // The flattened stays name pairs by their place in these lists.
+  // A change of these lists has the flattened stays built again (engine/physics/overlaps.cpp).
   if (std::erase_if(overlapsTouching, [](PairNode* p) { return p->dead; })) ++overlapsVersion;
   if (std::erase_if(contactsTouching, [](PairNode* p) { return p->dead; })) ++contactsVersion;
   std::erase_if(freshPairs, [](PairNode* p) { return p->dead; });
