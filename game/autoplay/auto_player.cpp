@@ -10,6 +10,7 @@
 #include "game/hud/game_view.h"
 #include "game/hud/popup_win.h"
 #include "game/levels/scene_abstract.h"
+#include "game/toolkit/integer_name.h"
 
 namespace autoplay {
 
@@ -131,7 +132,7 @@ void AutoPlayer::Decide(const engine::World& world, double now) {
 }
 
 void AutoPlayer::DecideInLevel(const engine::World& world, const engine::SceneObject& controller, double now) {
-  auto levelNumber = IntegerName(scene);
+  auto levelNumber = ParseIntegerName(scene);
   int level = levelNumber ? *levelNumber : -1;
   if (current.scene != scene || current.level != level) {
     current = {};

@@ -1,9 +1,6 @@
 #include "game/autoplay/scene_probe.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstdlib>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -18,19 +15,6 @@
 #include "outside/services.h"
 
 namespace autoplay {
-
-std::optional<int> IntegerName(std::string_view name) {
-  size_t b = 0, e = name.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(name[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(name[e - 1]))) --e;
-  if (b == e) return std::nullopt;
-  std::string digits(name.substr(b, e - b));
-  char* end = nullptr;
-  long long v = std::strtoll(digits.c_str(), &end, 10);
-  if (!end || *end != '\0' || end == digits.c_str() || v < INT_MIN || v > INT_MAX) return std::nullopt;
-  if (!std::isdigit(static_cast<unsigned char>(digits.back()))) return std::nullopt;
-  return static_cast<int>(v);
-}
 
 bool HasComponentNamed(const engine::SceneObject& object, std::string_view type) {
   for (auto& c : object.Components())

@@ -22,10 +22,6 @@ class World;
 
 namespace autoplay {
 
-// The scene-object name of a pickable object read as its index (a whole 32-bit decimal; spaces and a
-// sign allowed, as the level routing reads it).
-std::optional<int> IntegerName(std::string_view name);
-
 // The registered type name of one of the object's components equals `type`.
 bool HasComponentNamed(const engine::SceneObject& object, std::string_view type);
 // The first object in the world carrying a component registered as `type`, active ones only.
