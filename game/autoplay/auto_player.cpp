@@ -175,7 +175,7 @@ void AutoPlayer::DecideInLevel(const engine::World& world, const engine::SceneOb
   auto* base = controller.GetComponent<SceneAbstract>();
   bool playable = view && !view->isPause && !(base && (base->isPauseGame || base->isWin));
   if (!playable) return Wait("the level to take input (curtain, start delay, pause)");
-  LevelSolver::Decision d = solver.Next(world);
+  LevelSolver::Decision d = solver.Next(world, controller);
   switch (d.status) {
     case LevelSolver::Status::Move: {
       auto from = WorldToScreen(world, {d.move.pressWorld.x, d.move.pressWorld.y, 0});

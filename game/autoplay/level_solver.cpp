@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/type_registry.h"
+#include "game/levels/scene5_controller.h"
 #include "game/levels/scene_abstract.h"
 #include "game/toolkit/integer_name.h"
 #include "game/toolkit/move_gameobject.h"
@@ -88,7 +89,7 @@ engine::SceneObject* LevelSolver::FindController(const engine::World& world) {
   engine::SceneObject* found = nullptr;
   world.ForEachObject([&](engine::SceneObject& o) {
     if (found || !o.ActiveInHierarchy()) return;
-    if (o.GetComponent<SceneAbstract>() || HasComponentNamed(o, "Scene5Controller")) found = &o;
+    if (o.GetComponent<SceneAbstract>() || o.GetComponent<Scene5Controller>()) found = &o;
   });
   return found;
 }
@@ -127,11 +128,9 @@ std::string LevelSolver::Tried() const {
   return out;
 }
 
-LevelSolver::Decision LevelSolver::Next(const engine::World& world) {
-  engine::SceneObject* controller = FindController(world);
-  if (!controller) return {Status::Wait, {}, "a level controller"};
-  if (HasComponentNamed(*controller, "Scene5Controller")) return NextShelf(world);
-  return NextPutAway(world, *controller);
+LevelSolver::Decision LevelSolver::Next(const engine::World& world, const engine::SceneObject& controller) {
+  if (controller.GetComponent<Scene5Controller>()) return NextShelf(world);
+  return NextPutAway(world, controller);
 }
 
 namespace {

@@ -8,27 +8,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/scene/type_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "outside/ads/ad_screen.h"
 #include "outside/services.h"
 
 namespace autoplay {
-
-bool HasComponentNamed(const engine::SceneObject& object, std::string_view type) {
-  for (auto& c : object.Components())
-    if (engine::TypeRegistry::Instance().NameOf(*c) == type) return true;
-  return false;
-}
-
-engine::SceneObject* FindWithComponent(const engine::World& world, std::string_view type) {
-  engine::SceneObject* found = nullptr;
-  world.ForEachObject([&](engine::SceneObject& o) {
-    if (!found && o.ActiveInHierarchy() && HasComponentNamed(o, type)) found = &o;
-  });
-  return found;
-}
 
 std::vector<engine::SceneObject*> FindAllNamed(const engine::World& world, std::string_view name) {
   std::vector<engine::SceneObject*> out;
@@ -47,12 +32,6 @@ std::optional<engine::Vec2> WorldToScreen(const engine::World& world, engine::Ve
   engine::Camera* camera = engine::Camera::Main(world);
   if (!camera) return std::nullopt;
   return camera->WorldToScreenPoint(point, ScreenSize(world));
-}
-
-std::optional<engine::Vec3> ScreenToWorld(const engine::World& world, engine::Vec2 screen) {
-  engine::Camera* camera = engine::Camera::Main(world);
-  if (!camera) return std::nullopt;
-  return camera->ScreenToWorldPoint(screen, ScreenSize(world));
 }
 
 std::optional<engine::Vec2> PressableButton(const engine::World& world, const engine::Button* button) {
