@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "game/autoplay/level_pictures.h"
-#include "game/autoplay/scene_probe.h"
+#include "game/toolkit/integer_name.h"
 
 namespace {
 bool Write(const std::string& path, const std::string& text) {
@@ -22,7 +22,7 @@ std::unique_ptr<autoplay::AutoPlayer> MakeAutoPlayer(const Options& o) {
   p.stopAtWin = !o.levelPictures.empty();
   p.settleSeconds = o.autoplaySettle;
   if (p.levels.empty()) {
-    if (auto n = autoplay::IntegerName(o.scene)) {
+    if (auto n = ParseIntegerName(o.scene)) {
       p.levels = {*n};
       p.stopAtWin = true;  // one level from its own scene option: its win panel is the end
     } else {

@@ -10,6 +10,7 @@
 #include "game/hud/game_view.h"
 #include "game/hud/popup_win.h"
 #include "game/levels/scene_abstract.h"
+#include "game/toolkit/integer_name.h"
 
 namespace autoplay {
 
@@ -131,7 +132,7 @@ void AutoPlayer::Decide(const engine::World& world, double now) {
 }
 
 void AutoPlayer::DecideInLevel(const engine::World& world, const engine::SceneObject& controller, double now) {
-  auto levelNumber = IntegerName(scene);
+  auto levelNumber = ParseIntegerName(scene);
   int level = levelNumber ? *levelNumber : -1;
   if (current.scene != scene || current.level != level) {
     current = {};
@@ -174,7 +175,7 @@ void AutoPlayer::DecideInLevel(const engine::World& world, const engine::SceneOb
   auto* base = controller.GetComponent<SceneAbstract>();
   bool playable = view && !view->isPause && !(base && (base->isPauseGame || base->isWin));
   if (!playable) return Wait("the level to take input (curtain, start delay, pause)");
-  LevelSolver::Decision d = solver.Next(world);
+  LevelSolver::Decision d = solver.Next(world, controller);
   switch (d.status) {
     case LevelSolver::Status::Move: {
       auto from = WorldToScreen(world, {d.move.pressWorld.x, d.move.pressWorld.y, 0});

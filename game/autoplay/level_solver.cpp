@@ -8,7 +8,9 @@
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/type_registry.h"
+#include "game/levels/scene5_controller.h"
 #include "game/levels/scene_abstract.h"
+#include "game/toolkit/integer_name.h"
 #include "game/toolkit/move_gameobject.h"
 #include "game/toolkit/object_behavior.h"
 #include "game/toolkit/set_child_positon_in_parent.h"
@@ -87,7 +89,7 @@ engine::SceneObject* LevelSolver::FindController(const engine::World& world) {
   engine::SceneObject* found = nullptr;
   world.ForEachObject([&](engine::SceneObject& o) {
     if (found || !o.ActiveInHierarchy()) return;
-    if (o.GetComponent<SceneAbstract>() || HasComponentNamed(o, "Scene5Controller")) found = &o;
+    if (o.GetComponent<SceneAbstract>() || o.GetComponent<Scene5Controller>()) found = &o;
   });
   return found;
 }
@@ -126,11 +128,9 @@ std::string LevelSolver::Tried() const {
   return out;
 }
 
-LevelSolver::Decision LevelSolver::Next(const engine::World& world) {
-  engine::SceneObject* controller = FindController(world);
-  if (!controller) return {Status::Wait, {}, "a level controller"};
-  if (HasComponentNamed(*controller, "Scene5Controller")) return NextShelf(world);
-  return NextPutAway(world, *controller);
+LevelSolver::Decision LevelSolver::Next(const engine::World& world, const engine::SceneObject& controller) {
+  if (controller.GetComponent<Scene5Controller>()) return NextShelf(world);
+  return NextPutAway(world, controller);
 }
 
 namespace {
@@ -165,7 +165,7 @@ LevelSolver::Decision LevelSolver::NextPutAway(const engine::World& world, const
   world.ForEachObject([&](engine::SceneObject& o) {
     if (!o.ActiveInHierarchy() || !o.GetComponent<Actions>()) return;
     // A covered object carries the name "block" for a while; its number is its place in the list.
-    auto number = IntegerName(o.Name());
+    auto number = ParseIntegerName(o.Name());
     if (auto* c = ColliderOf(o); c && c->IsActiveAndEnabled()) obstacles.push_back(c->Bounds());
     if (Placement place = PlacementOf(o); place.target) {
       if (place.box) obstacles.push_back(place.box->Bounds());
@@ -197,7 +197,7 @@ LevelSolver::Decision LevelSolver::NextPutAway(const engine::World& world, const
   for (const Goal& g : goals) {
     if (Exhausted(*g.object)) continue;
     engine::Collider2D* collider = ColliderOf(*g.object);
-    bool named = IntegerName(g.object->Name()).has_value();
+    bool named = ParseIntegerName(g.object->Name()).has_value();
     std::optional<engine::Vec2> press = collider && named ? PressPointOn(world, *collider, rule) : std::nullopt;
     if (!press) {
       if (blocked.empty())
@@ -282,7 +282,7 @@ LevelSolver::Decision LevelSolver::NextShelf(const engine::World& world) {
   std::vector<Book> books;
   world.ForEachObject([&](engine::SceneObject& o) {
     if (!o.ActiveInHierarchy()) return;
-    auto n = IntegerName(o.Name());
+    auto n = ParseIntegerName(o.Name());
     if (n && IsShelfEntry(o)) books.push_back({&o, *n, o.transform.Position().x});
   });
   if (books.empty()) return {Status::Stuck, {}, "no books on the shelf (objects with number names beside \"Block\")"};
@@ -339,7 +339,7 @@ void LevelSolver::Judge(const engine::World& world, const Move& move) {
     case Move::Kind::ShelfSwap: {
       int left = 0;
       world.ForEachObject([&](engine::SceneObject& b) {
-        if (&b != o && b.ActiveInHierarchy() && IntegerName(b.Name()) && IsShelfEntry(b) &&
+        if (&b != o && b.ActiveInHierarchy() && ParseIntegerName(b.Name()) && IsShelfEntry(b) &&
             b.transform.Position().x < o->transform.Position().x)
           ++left;
       });

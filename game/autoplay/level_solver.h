@@ -51,7 +51,8 @@ class LevelSolver {
   // The level scene's controller, or null when the active scene is no level.
   static engine::SceneObject* FindController(const engine::World& world);
 
-  Decision Next(const engine::World& world);
+  // `controller` is FindController's answer for the same frame (the caller has looked it up already).
+  Decision Next(const engine::World& world, const engine::SceneObject& controller);
   // After a move's release has settled: counts a failure against the object, with what was seen.
   void Judge(const engine::World& world, const Move& move);
   int Moves() const { return moves; }

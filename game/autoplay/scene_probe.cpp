@@ -1,9 +1,6 @@
 #include "game/autoplay/scene_probe.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstdlib>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -11,40 +8,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/scene/type_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "outside/ads/ad_screen.h"
 #include "outside/services.h"
 
 namespace autoplay {
-
-std::optional<int> IntegerName(std::string_view name) {
-  size_t b = 0, e = name.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(name[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(name[e - 1]))) --e;
-  if (b == e) return std::nullopt;
-  std::string digits(name.substr(b, e - b));
-  char* end = nullptr;
-  long long v = std::strtoll(digits.c_str(), &end, 10);
-  if (!end || *end != '\0' || end == digits.c_str() || v < INT_MIN || v > INT_MAX) return std::nullopt;
-  if (!std::isdigit(static_cast<unsigned char>(digits.back()))) return std::nullopt;
-  return static_cast<int>(v);
-}
-
-bool HasComponentNamed(const engine::SceneObject& object, std::string_view type) {
-  for (auto& c : object.Components())
-    if (engine::TypeRegistry::Instance().NameOf(*c) == type) return true;
-  return false;
-}
-
-engine::SceneObject* FindWithComponent(const engine::World& world, std::string_view type) {
-  engine::SceneObject* found = nullptr;
-  world.ForEachObject([&](engine::SceneObject& o) {
-    if (!found && o.ActiveInHierarchy() && HasComponentNamed(o, type)) found = &o;
-  });
-  return found;
-}
 
 std::vector<engine::SceneObject*> FindAllNamed(const engine::World& world, std::string_view name) {
   std::vector<engine::SceneObject*> out;
@@ -63,12 +32,6 @@ std::optional<engine::Vec2> WorldToScreen(const engine::World& world, engine::Ve
   engine::Camera* camera = engine::Camera::Main(world);
   if (!camera) return std::nullopt;
   return camera->WorldToScreenPoint(point, ScreenSize(world));
-}
-
-std::optional<engine::Vec3> ScreenToWorld(const engine::World& world, engine::Vec2 screen) {
-  engine::Camera* camera = engine::Camera::Main(world);
-  if (!camera) return std::nullopt;
-  return camera->ScreenToWorldPoint(screen, ScreenSize(world));
 }
 
 std::optional<engine::Vec2> PressableButton(const engine::World& world, const engine::Button* button) {

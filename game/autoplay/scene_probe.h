@@ -22,20 +22,11 @@ class World;
 
 namespace autoplay {
 
-// The scene-object name of a pickable object read as its index (a whole 32-bit decimal; spaces and a
-// sign allowed, as the level routing reads it).
-std::optional<int> IntegerName(std::string_view name);
-
-// The registered type name of one of the object's components equals `type`.
-bool HasComponentNamed(const engine::SceneObject& object, std::string_view type);
-// The first object in the world carrying a component registered as `type`, active ones only.
-engine::SceneObject* FindWithComponent(const engine::World& world, std::string_view type);
 // Active objects with this name, in hierarchy order.
 std::vector<engine::SceneObject*> FindAllNamed(const engine::World& world, std::string_view name);
 
 // Where the main camera shows a world point, in screen pixels (top left origin); none without a camera.
 std::optional<engine::Vec2> WorldToScreen(const engine::World& world, engine::Vec3 point);
-std::optional<engine::Vec3> ScreenToWorld(const engine::World& world, engine::Vec2 screen);
 engine::Vec2 ScreenSize(const engine::World& world);
 
 // The centre of a button on the screen when it can be pressed now: active, interactable, with a

@@ -16,8 +16,11 @@
 #include "engine/prefs/preference_store.h"
 #include "game/player/player_service.h"
 #include "support/process_temp.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using test_support::ReadFile;
 
 struct Result {
   int code;
@@ -25,13 +28,6 @@ struct Result {
 };
 
 std::string Tmp(const std::string& name) { return test_support::ProcessTempDir() + name; }
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A fresh data directory for each run: the consent popup, locked levels, no progress.
 std::string FreshData(const std::string& name) {
@@ -45,11 +41,11 @@ Result RunPutaway(const std::string& args) {
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " --headless " +
                     args + " >/dev/null 2>" + errFile;
   int status = std::system(cmd.c_str());
-  return {WEXITSTATUS(status), Read(errFile)};
+  return {WEXITSTATUS(status), ReadFile(errFile)};
 }
 
 bool SceneExists(const std::string& name) {
-  auto index = nlohmann::json::parse(Read(std::string(PUTAWAY_DEFAULT_ASSETS) + "/scenes/index.json"));
+  auto index = nlohmann::json::parse(ReadFile(std::string(PUTAWAY_DEFAULT_ASSETS) + "/scenes/index.json"));
   return index["scenes"].contains(name);
 }
 
@@ -60,7 +56,7 @@ struct Event {
 };
 std::vector<Event> Analytics(const std::string& dataDir) {
   std::vector<Event> out;
-  std::istringstream in(Read(dataDir + "/analytics.jsonl"));
+  std::istringstream in(ReadFile(dataDir + "/analytics.jsonl"));
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
     auto j = nlohmann::json::parse(line);
@@ -96,7 +92,7 @@ std::vector<std::string> Expected(const std::vector<int>& levels) {
   if (!SceneExists("SelectLevel")) GTEST_SKIP() << "the boot scene's flow (consent, registry, " \
                                                    "level select) is not in the scene index yet"
 
-std::string SceneOfDump(const std::string& path) { return nlohmann::json::parse(Read(path))["scene"]; }
+std::string SceneOfDump(const std::string& path) { return nlohmann::json::parse(ReadFile(path))["scene"]; }
 
 TEST(AutoPlayer, WinsTheFixtureLevelThroughThePointer) {
   REQUIRE_BOOT_FLOW();
@@ -104,7 +100,7 @@ TEST(AutoPlayer, WinsTheFixtureLevelThroughThePointer) {
   Result r = RunPutaway("--scene 99 --autoplay --data-dir " + data + " --autoplay-report " + Tmp("ap-fixture.json"));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("autoplay: level 99 won"), std::string::npos) << r.err;
-  auto report = nlohmann::json::parse(Read(Tmp("ap-fixture.json")));
+  auto report = nlohmann::json::parse(ReadFile(Tmp("ap-fixture.json")));
   ASSERT_EQ(report["levels"].size(), 1u);
   EXPECT_TRUE(report["levels"][0]["won"].get<bool>());
   EXPECT_GE(report["levels"][0]["moves"].get<int>(), 2);  // one drag per object at least
@@ -120,13 +116,13 @@ TEST(AutoPlayer, RecordedEventsReplayHeadlessToTheSameDump) {
                       FreshData("ap-rec-a") + " --dump-scene " + Tmp("ap-rec-a.json"));
   EXPECT_EQ(played.code, 0) << played.err;
   ASSERT_NE(played.err.find("autoplay: level 99 won"), std::string::npos) << played.err;
-  std::string recorded = Read(script);
+  std::string recorded = ReadFile(script);
   EXPECT_NE(recorded.find(" down "), std::string::npos);
   EXPECT_NE(recorded.find(" move "), std::string::npos);
   Result replayed = RunPutaway("--scene 99 --frames 1160 --input-script " + script + " --data-dir " + FreshData("ap-rec-b") +
                         " --dump-scene " + Tmp("ap-rec-b.json"));
   ASSERT_EQ(replayed.code, 0) << replayed.err;
-  EXPECT_EQ(Read(Tmp("ap-rec-a.json")), Read(Tmp("ap-rec-b.json")));
+  EXPECT_EQ(ReadFile(Tmp("ap-rec-a.json")), ReadFile(Tmp("ap-rec-b.json")));
 }
 
 TEST(AutoPlayer, SameSeedSameRunByteForByte) {
@@ -134,7 +130,7 @@ TEST(AutoPlayer, SameSeedSameRunByteForByte) {
   auto once = [](const std::string& name) {
     Result r = RunPutaway("--scene 99 --autoplay --seed 7 --data-dir " + FreshData(name) + " --dump-scene " + Tmp(name + ".json"));
     EXPECT_EQ(r.code, 0) << r.err;
-    return Read(Tmp(name + ".json"));
+    return ReadFile(Tmp(name + ".json"));
   };
   EXPECT_EQ(once("ap-seed-a"), once("ap-seed-b"));
 }

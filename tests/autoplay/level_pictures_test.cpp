@@ -13,20 +13,16 @@
 #include <unistd.h>
 
 #include "game/autoplay/level_pictures.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test_support::ReadFile;
 
 TEST(LevelPictures, EveryLevelsPicturesWereMadeFromItsCurrentSceneAndArt) {
   const std::string assets = PUTAWAY_DEFAULT_ASSETS;
-  auto index = nlohmann::json::parse(Read(assets + "/scenes/index.json"));
-  std::string stampText = Read(assets + "/sprites/levels/pictures.json");
+  auto index = nlohmann::json::parse(ReadFile(assets + "/scenes/index.json"));
+  std::string stampText = ReadFile(assets + "/sprites/levels/pictures.json");
   nlohmann::json stamps = stampText.empty() ? nlohmann::json::object() : nlohmann::json::parse(stampText);
   for (int level = 1; level <= 7; ++level) {
     std::string n = std::to_string(level);

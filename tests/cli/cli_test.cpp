@@ -17,18 +17,13 @@
 
 namespace {
 
+using test_support::ReadFile;
+
 struct Result {
   int code;
   std::string err;
   std::string out;
 };
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Runs putaway with `args`; stdout and stderr are captured.
 Result RunPutaway(const std::string& args) {
@@ -37,7 +32,7 @@ Result RunPutaway(const std::string& args) {
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + PUTAWAY_BINARY + " " + args +
                     " >" + outFile + " 2>" + errFile;
   int status = std::system(cmd.c_str());
-  return {WEXITSTATUS(status), Read(errFile), Read(outFile)};
+  return {WEXITSTATUS(status), ReadFile(errFile), ReadFile(outFile)};
 }
 
 std::string Tmp(const std::string& name) { return test_support::ProcessTempDir() + name; }
@@ -105,10 +100,10 @@ TEST(CommandLine, HeadlessRunWritesDumpAndScreenshotOfTheScene) {
   Result r = RunPutaway("--headless --scene Scenes/Entry --seconds 1 --dump-scene " + Tmp("d.json") + " --screenshot " +
                  Tmp("s.png") + " --data-dir " + Tmp("cli-data"));
   ASSERT_EQ(r.code, 0) << r.err;
-  std::string dump = Read(Tmp("d.json"));
+  std::string dump = ReadFile(Tmp("d.json"));
   EXPECT_NE(dump.find("\"frame\": 60"), std::string::npos);
   EXPECT_NE(dump.find("\"path\": \"Hallway/Title\""), std::string::npos);
-  std::string png = Read(Tmp("s.png"));
+  std::string png = ReadFile(Tmp("s.png"));
   ASSERT_GT(png.size(), 1000u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
@@ -121,7 +116,7 @@ TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDumpAndAnotherSeedA
   test_support::TempDir temp;
   // The shipped ads fill nine times in ten, too rarely to tell two seeds apart; these fill half the time.
   nlohmann::json ads =
-      nlohmann::json::parse(test_support::ReadFile(std::string(PUTAWAY_DEFAULT_ASSETS) + "/config/ads.json"));
+      nlohmann::json::parse(ReadFile(std::string(PUTAWAY_DEFAULT_ASSETS) + "/config/ads.json"));
   for (const char* format : {"interstitial", "rewardedVideo", "banner", "appOpen"}) ads[format]["fillRate"] = 0.5;
   test_support::LinkAssetsWith(temp / "assets", "config/ads.json", ads.dump(1));
   // A fresh data directory shows the consent popup: "no thanks", then the boot goes on to the level.
@@ -144,7 +139,7 @@ TEST(CommandLine, TwoHeadlessRunsWithTheSameInputsGiveTheSameDumpAndAnotherSeedA
                     .code,
                 0)
           << c.what;
-      return test_support::ReadFile(file);
+      return ReadFile(file);
     };
     const std::string first = dump(1, "first.json"), again = dump(1, "again.json"), other = dump(2, "other.json");
     ASSERT_FALSE(first.empty()) << c.what;
@@ -165,7 +160,7 @@ TEST(CommandLine, AScriptEventIsDeliveredBeforeTheFirstFrameThatStartsAtOrAfterI
       args += " --input-script " + Tmp(name + ".txt");
     }
     EXPECT_EQ(RunPutaway(args).code, 0) << name;
-    return Read(Tmp(name + ".json"));
+    return ReadFile(Tmp(name + ".json"));
   };
   const std::string twoFrames = dump("two", 2, ""), threeFrames = dump("three", 3, "");
   ASSERT_NE(twoFrames, threeFrames) << "the scene changes from frame to frame";

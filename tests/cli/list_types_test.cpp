@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 std::string Output(const std::string& args, int& code) {
@@ -59,10 +61,8 @@ TEST(ListTypes, EveryRegisteredTypeAndFieldIsInTheSceneFormatReference) {
     EXPECT_TRUE(std::any_of(types.begin(), types.end(), [&](const ListedType& t) { return t.name == expected; }))
         << expected;
 
-  std::ifstream in(std::filesystem::path(PUTAWAY_TEST_DATA) / "../../docs/scene-format.md");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string docs = ss.str();
+  const std::string docs =
+      test_support::ReadFile(std::filesystem::path(PUTAWAY_TEST_DATA) / "../../docs/scene-format.md");
   ASSERT_FALSE(docs.empty());
   for (const ListedType& t : types) {
     EXPECT_NE(docs.find("| `" + t.name + "` |"), std::string::npos) << t.name << " has no row in docs/scene-format.md";

@@ -9,17 +9,13 @@
 #include <sstream>
 
 #include "support/process_temp.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::ReadFile;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+namespace fs = std::filesystem;
 
 int Shoot(const std::string& env, const std::string& dataDir, const std::string& png) {
   std::string cmd = env + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + PUTAWAY_BINARY +
@@ -49,10 +45,10 @@ TEST(RasterCacheRun, ALaterLaunchDrawsTheSamePictureFromTheRastersTheFirstKept) 
   ASSERT_EQ(Shoot("", dir + "data", dir + "later.png"), 0);
   EXPECT_TRUE(RasterFiles(dir + "data") == kept);  // read, not made and written again
 
-  std::string off = Read(dir + "off.png");
+  std::string off = ReadFile(dir + "off.png");
   ASSERT_FALSE(off.empty());
-  EXPECT_TRUE(Read(dir + "first.png") == off);
-  EXPECT_TRUE(Read(dir + "later.png") == off);
+  EXPECT_TRUE(ReadFile(dir + "first.png") == off);
+  EXPECT_TRUE(ReadFile(dir + "later.png") == off);
 }
 
 }  // namespace

@@ -2,21 +2,12 @@
 the toy chest at the origin (its inside and its front apart, so toys sit in it), the three toys to put
 away, the loose clutter and the guiding hand. Run from the repository root."""
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from room_canvas import X, Y, rect  # noqa: E402
 
 OUT = "assets/sprites/levels/1"
-
-
-def X(x):
-    return (x + 22) * 100
-
-
-def Y(y):
-    return (10 - y) * 100
-
-
-def rect(x0, y0, x1, y1, fill, rx=0, extra=""):
-    return (f'<rect x="{X(x0):.0f}" y="{Y(y1):.0f}" width="{(x1 - x0) * 100:.0f}" height="{(y1 - y0) * 100:.0f}" '
-            f'rx="{rx}" fill="{fill}" {extra}/>')
 
 
 def svg(w, h, body, scale=1.0):
