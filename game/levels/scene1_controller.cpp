@@ -1,11 +1,11 @@
 #include "game/levels/scene1_controller.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
 #include "game/audio/audio_service.h"
 #include "game/hud/game_view.h"
+#include "game/levels/group_set_up.h"
 #include "game/player/player_service.h"
 #include "game/telemetry/telemetry_service.h"
 
@@ -13,20 +13,18 @@ void Scene1Controller::OnCreate() {
   InintService();
   if (!gameServices) return;  // the boot scene has been asked for; this scene is about to go
 
-  groupObject1.GetReOrganize(std::make_shared<ReOrganize>());
   Services::AudioService* audio = audioService;
-  groupObject1.SetOnPlaySound([audio](SoundGame sound) {
-    if (audio) audio->PlaySoundGame(sound);
-  });
-  groupObject1.GetReOrganize()->Initialize(groupObject1.objects, groupObject1.parent.Get(), false);
+  const SoundHandler sound = [audio](SoundGame s) {
+    if (audio) audio->PlaySoundGame(s);
+  };
+  SetUpGroup(groupObject1, &sound, false);
 
   engine::Ref<Scene1Controller> self(this);
   if (handToturial) handToturial->OnSetNumberStep([self] {
     if (self) self->SetNumberStep();
   });
 
-  groupObject0.GetReOrganize(std::make_shared<ReOrganize>());
-  groupObject0.GetReOrganize()->Initialize(groupObject0.objects, groupObject0.parent.Get(), false);
+  SetUpGroup(groupObject0, nullptr, false);
 
   if (playerService && hand) {
     std::vector<int> progress = playerService->GetDataLevel();

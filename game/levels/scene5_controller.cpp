@@ -33,13 +33,13 @@ void Scene5Controller::OnCreate() {
   allSize = 0;
   for (int k = 0; k < kSlots; ++k) allSize += Width(k);
   positions.clear();
+  StartRoutine(Pausing());
   float left = -allSize * 0.5f;
   for (int k = 0; k < kSlots; ++k) {
     engine::SceneObject& book = bookcolls[static_cast<std::size_t>(k)]->Object();
     float w = Width(k), h = bookcolls[static_cast<std::size_t>(k)]->Size().y;
     float x = left + w * 0.5f;
     book.transform.SetPosition({x, h * 0.5f + kFallHeight, 0});
-    StartRoutine(Pausing());
     float t = GetWorld().GetRandom().Range(1.0f, 2.0f);
     StartRoutine(PlaySoundEffect(t));
     engine::Vec3 rest{x, h * 0.5f + kShelfTop, 0};

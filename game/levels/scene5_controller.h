@@ -5,7 +5,8 @@
 //
 // The level has no dispatchers or groups: it keeps the shelf as two aligned lists, `bookcolls` (who
 // stands in slot k) and `positions` (where slot k's book rests), and moves books with tweens. Its
-// service wiring and pause are those of every level, done here by hand.
+// service wiring is every level's (level_wiring.h); its pause, the same as every level's, is kept here by
+// hand.
 //
 // Scene data is checked when the scene loads: `bookcolls` holds exactly eleven box colliders, the
 // end pieces at slots 0 and 10 are named "Block" and the books between them are named by integers

@@ -117,12 +117,14 @@ class LevelRunTest : public game_test::GameRunTest {
     r.Frame();  // the registry's first frame marks it persistent
     return r;
   }
-  // Every level number opens the fixture level under that name (so the HUD sees level 3 or 7); the
-  // shell's scenes, which the HUD leaves for, open as empty scenes.
-  void AttachLevelNames(engine::World& world) {
+  // Every level number opens the fixture level under that name (so the HUD sees level 3 or 7), or with
+  // `realLevels` the level scene itself; the shell's scenes, which the HUD leaves for, open as empty
+  // scenes.
+  void AttachLevelNames(engine::World& world, bool realLevels = false) {
     const engine::SceneLoader* l = loader.get();
-    world.SetSceneLoader([l](engine::World& w, const std::string& name, engine::StagedScene& out) -> std::string {
-      if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+    world.SetSceneLoader([l, realLevels](engine::World& w, const std::string& name,
+                                         engine::StagedScene& out) -> std::string {
+      if (!realLevels && !name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
         return l->BuildFile(w, l->FileOf("99"), out);
       if (name == "SelectLevel" || name == "Scenes/MainScene/Scenes/MainScene" || name == "Scenes/Entry") return {};
       return l->Build(w, name, out);

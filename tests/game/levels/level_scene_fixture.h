@@ -28,11 +28,7 @@ class LevelTest : public LevelRunTest {
   // leaves for, open empty.
   GameRun& BootLevels(int width = 1280, int height = 720) {
     GameRun& r = Boot({}, width, height);
-    const engine::SceneLoader* l = loader.get();
-    r.world->SetSceneLoader([l](engine::World& w, const std::string& name, engine::StagedScene& out) -> std::string {
-      if (name == "SelectLevel" || name == "Scenes/MainScene/Scenes/MainScene" || name == "Scenes/Entry") return {};
-      return l->Build(w, name, out);
-    });
+    AttachLevelNames(*r.world, true);
     return r;
   }
 
