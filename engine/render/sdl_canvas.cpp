@@ -141,7 +141,8 @@ SpritePtr LoadSprite(const std::string& fullPath, std::string& error) {
   impl->width = natural->w;
   impl->height = natural->h;
   impl->rasters[0] = natural;
-  if (!impl->vector) impl->bytes.clear();
+  // A PNG's file is not read again: its memory goes (clear() would keep it, and the store's sizer count it).
+  if (!impl->vector) std::vector<unsigned char>().swap(impl->bytes);
   return std::make_shared<const Sprite>(std::move(impl));
 }
 

@@ -4,37 +4,16 @@
 // this directory has a fresh name (mkdtemp) and goes at exit.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace test_support {
 
-namespace detail {
-struct ProcessTemp {
-  std::string path;
-  pid_t owner = getpid();
-  ProcessTemp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "putaway-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~ProcessTemp() {
-    // A forked child that exits normally runs this too; only the process that made it removes it.
-    if (getpid() != owner) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-}  // namespace detail
-
 // "/tmp/putaway-test-XXXXXX/" (made on first use; ends with a slash).
 inline std::string ProcessTempDir() {
-  static const detail::ProcessTemp dir;
-  return dir.path + "/";
+  static const TempDir dir;
+  return dir.Path().string() + "/";
 }
 
 }  // namespace test_support

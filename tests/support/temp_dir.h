@@ -1,6 +1,9 @@
 // A fresh directory per test, removed with everything in it at the end.
 #pragma once
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,9 @@ class TempDir {
     path = pattern;
   }
   ~TempDir() {
+    // A forked child that exits normally runs the destructors of statics too (ProcessTempDir); only
+    // the process that made the directory removes it.
+    if (getpid() != owner) return;
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
   }
@@ -28,6 +34,7 @@ class TempDir {
 
  private:
   std::filesystem::path path;
+  pid_t owner = getpid();
 };
 
 inline std::string ReadFile(const std::filesystem::path& path) {

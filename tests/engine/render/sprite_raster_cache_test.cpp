@@ -392,6 +392,8 @@ TEST_P(SvgHeader, GivesTheRasterisersSizeOrDeclines) {
   std::string error;
   engine::SpritePtr sprite = engine::LoadSprite(path, error);
   ASSERT_TRUE(sprite) << error;
+  EXPECT_EQ(sprite->PixelWidth(), c.width);
+  EXPECT_EQ(sprite->PixelHeight(), c.height);
   SDL_Surface* raster = IMG_Load(path.c_str());
   ASSERT_TRUE(raster);
   EXPECT_EQ(raster->w, c.width);
