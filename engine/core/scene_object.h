@@ -141,7 +141,6 @@ class SceneObject {
   std::string name;
   std::uint64_t id = 0;
   std::string tag;
-  int layer = 0;
   bool activeSelf = true;
   bool activeInHierarchy = false;  // true only once in the world
   bool created = false;
@@ -152,6 +151,7 @@ class SceneObject {
   int hierarchyOrder = 0;
   LifeTokenPtr life = std::make_shared<LifeToken>();
   std::vector<std::unique_ptr<Component>> components;
+  int layer = 0;  // beside the component list: a stay hook reads both of the other object
   std::uint64_t componentsVersion = 0;
   std::uint32_t nameVersion = 0;
   static inline std::uint64_t componentsEpoch = 0;

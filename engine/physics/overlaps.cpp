@@ -323,7 +323,7 @@ void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool c
 }
 
 bool Impl::SettleListeners(BodyNode& b, std::uint64_t epoch) {
-  if (b.dispatching > 0) return false;
+  if (b.dispatching > 0 || &b == flatBody) return false;
   ListenersOf(b);
   for (const std::vector<Component*>& list : b.listeners.of)
     for (const Component* c : list)
@@ -421,6 +421,51 @@ std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
 }
 }  // namespace
 
+// Calls the flat list's entries from `run.at` until the end or until a hook changed something (then
+// `run.at` is the entry whose call made the change). With `fetchAhead`, the memory the coming calls
+// start from (their component, the collider they are given, its object) is asked for a few entries
+// early: in a large scene those sit outside the caches and every call would otherwise wait for them in
+// turn. A small scene's are in the caches already, and its loop does without the extra instructions.
+template <bool contact, bool fetchAhead>
+void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const StayList::Entry* end, std::uint64_t epoch) {
+  // Entries ahead: the first reads, the other object they lead to, that object's component list.
+  constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;
+  // The body whose reports are out is marked in `flatBody`, not in its own counter: a write to every
+  // listener's body would wait on memory of its own. A run inside a hook's nested step keeps the mark of
+  // the run around it.
+  BodyNode* const outer = flatBody;
+  BodyNode* body = nullptr;
+  const StayList::Entry* e = run.at;
+  for (; e != end; ++e) {
+    if constexpr (fetchAhead) {
+      if (end - e > far) {
+        __builtin_prefetch(e[far].listener);
+        __builtin_prefetch(e[far].other);
+      }
+      if (end - e > mid && e[mid].other) __builtin_prefetch(&e[mid].other->Object().Components());
+      if (end - e > near && e[near].other) __builtin_prefetch(e[near].other->Object().Components().data());
+    }
+    body = e->body;
+    flatBody = body;
+    if (!body) {  // a pair that was owed its begin when the list was built: delivered as always
+      PairNode& p = *list[PlaceOf(list, e->key)];
+      run.owedBegin = true;
+      SendPair(p, p.reportedA || p.reportedB ? Phase::Stay : Phase::Begin, contact);
+      if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
+        break;
+      continue;
+    }
+    Call<contact, Phase::Stay>(*e->listener, *e->other);
+    if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
+      break;
+  }
+  // The careful way goes on with the rest of this side: it is marked as the careful way marks it.
+  if (e != end && body) ++body->dispatching;
+  flatBody = outer;
+  run.at = e;
+  run.body = body;
+}
+
 template <bool contact>
 void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version) {
   ++delivering;
@@ -433,30 +478,16 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     --delivering;
     return;
   }
-  BodyNode* body = nullptr;
-  bool owedBegin = false;
-  const StayList::Entry* e = stays.entries.data();
-  const StayList::Entry* const end = e + stays.count;
-  for (; e != end; ++e) {
-    if (e->body != body) {
-      if (body) --body->dispatching;
-      body = e->body;
-      if (body) ++body->dispatching;
-    }
-    if (!body) {  // a pair that was owed its begin when the list was built: delivered as always
-      PairNode& p = *list[PlaceOf(list, e->key)];
-      owedBegin = true;
-      SendPair(p, p.reportedA || p.reportedB ? Phase::Stay : Phase::Begin, contact);
-      if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
-        break;
-      continue;
-    }
-    Call<contact, Phase::Stay>(*e->listener, *e->other);
-    if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
-      break;
-  }
+  FlatRun run{stays.entries.data(), nullptr, false};
+  const StayList::Entry* const end = run.at + stays.count;
+  if (stays.count >= kFetchAheadFrom)
+    RunStays<contact, true>(list, run, end, epoch);
+  else
+    RunStays<contact, false>(list, run, end, epoch);
+  const StayList::Entry* e = run.at;
+  BodyNode* body = run.body;
+  const bool owedBegin = run.owedBegin;
   if (e == end) {
-    if (body) --body->dispatching;
     // The pairs that had their begin now have stays: the next step lists them with their listeners, or a
     // level that has gone still would send them the careful way for as long as it stays still.
     if (owedBegin) stays.touchingVersion = ~std::uint64_t{0};

@@ -80,7 +80,9 @@ struct BodyNode {
   // The SceneObject::ComponentsEpoch at which the lists were last found current with every listener
   // created: while the epoch stays there, a stay needs no look at the object (see Impl::BuildStays).
   std::uint64_t listenersEpoch = ~std::uint64_t{0};
-  int dispatching = 0;  // reports being delivered to this object: its lists stay as they are meanwhile
+  // Reports being delivered to this object: its lists stay as they are meanwhile (the flat list's
+  // delivery marks its body in Impl::flatBody instead).
+  int dispatching = 0;
   Rigidbody2D* rigidbody = nullptr;  // registered (possibly disabled) rigid body of the object
   std::vector<ColliderNode*> colliders;  // registered colliders of the object, in or out of the world
   b2Body* body = nullptr;
@@ -160,6 +162,7 @@ struct Impl {
   std::uint32_t nextId = 1;
   std::uint32_t stamp = 0;
   int delivering = 0;
+  BodyNode* flatBody = nullptr;  // whose stays the flat list is delivering (see RunStays)
 
   std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
   std::vector<BodyNode*> bodyList;
@@ -210,6 +213,8 @@ struct Impl {
   void MarkDirty(BodyNode& b);
   void Sync();
   void SyncObject(BodyNode& b);
+  template <bool fetchAhead>
+  void SyncPoses();
   bool PoseChanged(const BodyNode& b) const;
   void RecordChain(BodyNode& b);
   void ApplyPose(BodyNode& b);
@@ -244,7 +249,7 @@ struct Impl {
   // While the object's own reports are out its lists stay put (a hook's loop walks them); a change
   // made meanwhile is picked up by the next report after that.
   const Listeners& ListenersOf(BodyNode& b) {
-    if (b.listenersVersion != b.object->ComponentsVersion() && b.dispatching == 0) RebuildListeners(b);
+    if (b.listenersVersion != b.object->ComponentsVersion() && b.dispatching == 0 && &b != flatBody) RebuildListeners(b);
     return b.listeners;
   }
   void RebuildListeners(BodyNode& b);
@@ -254,6 +259,18 @@ struct Impl {
   void DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version);
   template <bool contact>
   bool BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version);
+  // Where the flat list's calls stopped: the entry, the body whose reports are out, whether an entry
+  // owed its begin went out.
+  struct FlatRun {
+    const StayList::Entry* at;
+    BodyNode* body;
+    bool owedBegin;
+  };
+  // Loops over this many entries or bodies on fetch ahead (see RunStays, SyncPoses): about the size at
+  // which the scene they read no longer sits in the caches.
+  static constexpr std::size_t kFetchAheadFrom = 2048;
+  template <bool contact, bool fetchAhead>
+  void RunStays(const std::vector<PairNode*>& list, FlatRun& run, const StayList::Entry* end, std::uint64_t epoch);
   template <bool contact>
   void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);

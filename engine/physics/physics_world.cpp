@@ -188,8 +188,31 @@ void Impl::Sync() {
     if (!b->dead) SyncObject(*b);
   }
   dirtyBodies.clear();
-  for (BodyNode* b : bodyList)
-    if (b->body && PoseChanged(*b)) ApplyPose(*b);
+  if (bodyList.size() >= kFetchAheadFrom)
+    SyncPoses<true>();
+  else
+    SyncPoses<false>();
+}
+
+// Every body's transform chain against what was applied. In a large scene the bodies, their objects and
+// their chains lie outside the caches; with `fetchAhead` the loop asks for them a few bodies early, so
+// the looks do not wait on memory one after the other (a small scene's loop does without).
+template <bool fetchAhead>
+void Impl::SyncPoses() {
+  constexpr std::size_t far = 8, near = 4;
+  const std::size_t n = bodyList.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (fetchAhead) {
+      if (i + far < n) __builtin_prefetch(bodyList[i + far]);
+      if (i + near < n) {
+        const BodyNode& ahead = *bodyList[i + near];
+        __builtin_prefetch(&ahead.object->transform);
+        __builtin_prefetch(ahead.chain.data());
+      }
+    }
+    BodyNode& b = *bodyList[i];
+    if (b.body && PoseChanged(b)) ApplyPose(b);
+  }
 }
 
 void Impl::SyncObject(BodyNode& b) {

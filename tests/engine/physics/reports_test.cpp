@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "physics_fixture.h"
 
 namespace {
@@ -313,15 +315,47 @@ struct MidStepCase {
   std::vector<std::string> thatStep, nextStep;
 };
 
-class MidStepTable : public PhysicsTest, public testing::WithParamInterface<MidStepCase> {};
+// Counts the stays it hears, without logging them.
+class StayCount : public engine::Component {
+ public:
+  int stays = 0;
+  void OnOverlapStay(Collider2D&) override { ++stays; }
+};
+
+// The case, and whether the scene also holds enough other touching pairs (each side listening) that a
+// large scene's delivery runs: the changing pairs come first, the others after them.
+class MidStepTable : public PhysicsTest, public testing::WithParamInterface<std::tuple<MidStepCase, bool>> {
+ protected:
+  static constexpr int kFillerPairs = 1100;
+  std::vector<StayCount*> fillers;
+  void AddFillerPairs() {
+    for (int i = 0; i < kFillerPairs; ++i)
+      for (int side = 0; side < 2; ++side) {
+        SceneObject& o = world.CreateObject("filler");
+        o.transform.SetPosition({10.0f + 3.0f * static_cast<float>(i), 0.5f * static_cast<float>(side)});
+        if (side == 0) o.AddComponent<Rigidbody2D>().SetBodyType(BodyType2D::Kinematic);
+        fillers.push_back(&o.AddComponent<StayCount>());
+        auto& box = o.AddComponent<BoxCollider2D>();
+        box.SetSize({1, 1});
+        box.SetIsTrigger(side == 0);
+      }
+  }
+  // Every filler side heard one stay a step from the third step on.
+  void ExpectFillerStays(int steps) {
+    int wrong = 0;
+    for (const StayCount* f : fillers) wrong += f->stays != steps;
+    EXPECT_EQ(wrong, 0) << "filler sides that did not hear " << steps << " stays";
+  }
+};
 
 TEST_P(MidStepTable, ChangeMadeByAStayHookIsHeardAsItHappens) {
-  const MidStepCase& c = GetParam();
+  const auto& [c, large] = GetParam();
   auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
   auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
   auto& cc = Box("C", {1.2f, 0}, {1, 1}, false);
   auto& d = Box("D", {0, -1.2f}, {1, 1}, false);
   (void)a;
+  if (large) AddFillerPairs();
   Step(3);  // begins, then steady stays
   bool done = false;
   b.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
@@ -335,12 +369,13 @@ TEST_P(MidStepTable, ChangeMadeByAStayHookIsHeardAsItHappens) {
   log.clear();
   Step();
   EXPECT_EQ(log, c.nextStep);
+  if (large) ExpectFillerStays(4);
   b.Object().GetComponent<ReportLog>()->then = nullptr;  // the teardown's ends come after `done` has gone
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SteadyStays, MidStepTable,
-    testing::Values(
+    testing::Combine(testing::Values(
         MidStepCase{"NothingChanges", [](engine::World&, SceneObject&, SceneObject&, std::vector<std::string>&) {},
                     {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"},
                     {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"}},
@@ -366,6 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"},
                     {"A stay B", "B stay A", "A stay C", "A stay D", "D stay A"}}),
-    [](const testing::TestParamInfo<MidStepCase>& info) { return std::string(info.param.name); });
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<MidStepCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "InALargeScene" : "");
+    });
 
 }  // namespace
