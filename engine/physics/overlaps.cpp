@@ -480,7 +480,7 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
   }
   FlatRun run{stays.entries.data(), nullptr, false};
   const StayList::Entry* const end = run.at + stays.count;
-  if (stays.count >= kFetchAheadFrom)
+  if (stays.count >= kFetchAheadEntries)
     RunStays<contact, true>(list, run, end, epoch);
   else
     RunStays<contact, false>(list, run, end, epoch);

@@ -266,9 +266,11 @@ struct Impl {
     BodyNode* body;
     bool owedBegin;
   };
-  // Loops over this many entries or bodies on fetch ahead (see RunStays, SyncPoses): about the size at
-  // which the scene they read no longer sits in the caches.
-  static constexpr std::size_t kFetchAheadFrom = 2048;
+  // Loops from this many stay entries or bodies on fetch ahead (see RunStays, SyncPoses): about the size
+  // at which what they read (a few hundred bytes an entry or body) outgrows a core's own cache. Below it
+  // the extra instructions cost more than they save (paired runs at 1,000 objects).
+  static constexpr std::size_t kFetchAheadEntries = 8192;
+  static constexpr std::size_t kFetchAheadBodies = 2048;
   template <bool contact, bool fetchAhead>
   void RunStays(const std::vector<PairNode*>& list, FlatRun& run, const StayList::Entry* end, std::uint64_t epoch);
   template <bool contact>

@@ -188,7 +188,7 @@ void Impl::Sync() {
     if (!b->dead) SyncObject(*b);
   }
   dirtyBodies.clear();
-  if (bodyList.size() >= kFetchAheadFrom)
+  if (bodyList.size() >= kFetchAheadBodies)
     SyncPoses<true>();
   else
     SyncPoses<false>();

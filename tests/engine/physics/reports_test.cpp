@@ -326,7 +326,7 @@ class StayCount : public engine::Component {
 // large scene's delivery runs: the changing pairs come first, the others after them.
 class MidStepTable : public PhysicsTest, public testing::WithParamInterface<std::tuple<MidStepCase, bool>> {
  protected:
-  static constexpr int kFillerPairs = 1100;
+  static constexpr int kFillerPairs = 4200;  // 8,400 stay entries and bodies
   std::vector<StayCount*> fillers;
   void AddFillerPairs() {
     for (int i = 0; i < kFillerPairs; ++i)
