@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <xxhash.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +23,8 @@
 namespace engine {
 namespace {
 
-// Bumped whenever the file layout or what the pixels mean changes.
-constexpr std::uint32_t kFormatVersion = 1;
+// Bumped whenever the file layout, what the pixels mean or the hash changes (2: the hash is XXH3).
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr char kMagic[4] = {'P', 'W', 'R', 'C'};
 // magic, format version, rasteriser version, source hash, asked width and height, pixel format, the
 // raster's own width and height (the rasteriser rounds, so they may differ from those asked for by a
@@ -270,44 +271,7 @@ SpriteRasterCounters& SpriteRasterStats() {
   return counters;
 }
 
-std::uint64_t ContentHash(const void* data, std::size_t size) {
-  // Four independent lanes over 32-byte blocks (so the multiplies overlap), then the tail and a final
-  // mix; the constants are large odd primes.
-  constexpr std::uint64_t k1 = 0x9E3779B185EBCA87ULL, k2 = 0xC2B2AE3D27D4EB4FULL, k3 = 0x165667B19E3779F9ULL;
-  auto rotl = [](std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
-  auto round = [&](std::uint64_t acc, std::uint64_t v) { return rotl(acc + v * k2, 31) * k1; };
-  const auto* p = static_cast<const unsigned char*>(data);
-  const unsigned char* end = p + size;
-  std::uint64_t h;
-  if (size >= 32) {
-    std::uint64_t a = k1 + k2, b = k2, c = 0, d = 0 - k1;
-    for (; p + 32 <= end; p += 32) {
-      std::uint64_t v[4];
-      std::memcpy(v, p, 32);
-      a = round(a, v[0]);
-      b = round(b, v[1]);
-      c = round(c, v[2]);
-      d = round(d, v[3]);
-    }
-    h = rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18);
-    for (std::uint64_t lane : {a, b, c, d}) h = (h ^ round(0, lane)) * k1 + k3;
-  } else {
-    h = k3;
-  }
-  h += static_cast<std::uint64_t>(size);
-  for (; p + 8 <= end; p += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    h = rotl(h ^ round(0, v), 27) * k1 + k3;
-  }
-  for (; p < end; ++p) h = rotl(h ^ (*p * k3), 11) * k1;
-  h ^= h >> 33;
-  h *= k2;
-  h ^= h >> 29;
-  h *= k3;
-  h ^= h >> 32;
-  return h;
-}
+std::uint64_t ContentHash(const void* data, std::size_t size) { return XXH3_64bits(data, size); }
 
 SDL_Surface* ReadCachedRaster(std::uint64_t sourceHash, int width, int height) {
   if (Directory().empty() || width <= 0 || height <= 0) return nullptr;
