@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform_chain.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -99,7 +100,7 @@ struct BodyNode {
   b2Vec2 position{0, 0};
   float angle = 0;                 // radians
   b2Vec2 stepStart{0, 0};          // position before the step, for frozen axes
-  std::vector<std::pair<const Transform*, std::uint32_t>> chain;  // the transform chain as last synced
+  TransformChain chain;  // as last synced
 };
 
 struct PairNode {
@@ -215,8 +216,6 @@ struct Impl {
   void SyncObject(BodyNode& b);
   template <bool fetchAhead>
   void SyncPoses();
-  bool PoseChanged(const BodyNode& b) const;
-  void RecordChain(BodyNode& b);
   void ApplyPose(BodyNode& b);
   void EnsureBody(BodyNode& b);
   void ApplyBodySettings(BodyNode& b);

@@ -207,11 +207,11 @@ void Impl::SyncPoses() {
       if (i + near < n) {
         const BodyNode& ahead = *bodyList[i + near];
         __builtin_prefetch(&ahead.object->transform);
-        __builtin_prefetch(ahead.chain.data());
+        __builtin_prefetch(ahead.chain.Storage());
       }
     }
     BodyNode& b = *bodyList[i];
-    if (b.body && PoseChanged(b)) ApplyPose(b);
+    if (b.body && !b.chain.Matches(b.object->transform)) ApplyPose(b);
   }
 }
 
@@ -257,7 +257,7 @@ void Impl::EnsureBody(BodyNode& b) {
   b.position = def.position;
   b.angle = def.angle;
   b.scale = {s.x, s.y};
-  RecordChain(b);
+  b.chain.Record(b.object->transform);
 }
 
 void Impl::ApplyBodySettings(BodyNode& b) {
@@ -286,25 +286,13 @@ void Impl::ApplyBodySettings(BodyNode& b) {
   b.stepMoves = type == b2_dynamicBody || v.x != 0 || v.y != 0 || b.body->GetAngularVelocity() != 0;
 }
 
-bool Impl::PoseChanged(const BodyNode& b) const {
-  std::size_t i = 0;
-  for (const Transform* t = &b.object->transform; t; t = t->Parent(), ++i)
-    if (i >= b.chain.size() || b.chain[i].first != t || b.chain[i].second != t->Version()) return true;
-  return i != b.chain.size();
-}
-
-void Impl::RecordChain(BodyNode& b) {
-  b.chain.clear();
-  for (const Transform* t = &b.object->transform; t; t = t->Parent()) b.chain.emplace_back(t, t->Version());
-}
-
 void Impl::ApplyPose(BodyNode& b) {
   const Transform& t = b.object->transform;
   Vec3 p = t.Position();
   Vec3 s3 = t.LossyScale();
   Vec2 s{s3.x, s3.y};
   float angle = t.Rotation() * kDegToRad;
-  RecordChain(b);
+  b.chain.Record(b.object->transform);
   bool rescaled = !(s == b.scale);
   b.scale = s;
   b.position.Set(p.x, p.y);
@@ -453,7 +441,7 @@ void Impl::PostStep() {
     Transform& t = b->object->transform;
     t.SetPosition({p.x, p.y, t.Position().z});
     if (turned) t.SetRotation(angle * kRadToDeg);
-    RecordChain(*b);
+    b->chain.Record(b->object->transform);
     for (ColliderNode* c : b->colliders) {
       if (!c->inWorld) continue;
       c->xf.Set(p, angle);

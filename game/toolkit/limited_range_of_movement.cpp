@@ -20,30 +20,10 @@ void LimitedRangeOfMovement::OnUpdate() {
   // so that case is clamped every frame.
   const Limits limits{wdiv2, hdiv2, paddingLeft, paddingRight, paddingTop, paddingBottom};
   const bool sameLimits = std::memcmp(&limits, &clampedLimits, sizeof limits) == 0;
-  if (sameLimits && !boxParent && ChainUnchanged()) return;
+  if (sameLimits && !boxParent && clampedChain.Matches(GetTransform())) return;
   ApplyLimit();
   clampedLimits = limits;
-  RecordChain();
-}
-
-bool LimitedRangeOfMovement::ChainUnchanged() const {
-  if (clampedDepth < 0) return false;
-  int i = 0;
-  for (const engine::Transform* t = &GetTransform(); t; t = t->Parent(), ++i)
-    if (i == clampedDepth || clampedChain[i].first != t || clampedChain[i].second != t->Version()) return false;
-  return i == clampedDepth;
-}
-
-void LimitedRangeOfMovement::RecordChain() {
-  int i = 0;
-  for (const engine::Transform* t = &GetTransform(); t; t = t->Parent(), ++i) {
-    if (i == kChain) {
-      clampedDepth = -1;
-      return;
-    }
-    clampedChain[i] = {t, t->Version()};
-  }
-  clampedDepth = i;
+  clampedChain.Record(GetTransform());
 }
 
 void LimitedRangeOfMovement::ApplyLimit() {

@@ -4,10 +4,8 @@
 // the bottom and paddingBottom from the top.
 #pragma once
 
-#include <cstdint>
-#include <utility>
-
 #include "engine/core/component.h"
+#include "engine/core/transform_chain.h"
 #include "engine/physics/collider.h"
 #include "game/toolkit/i_action.h"
 
@@ -37,14 +35,10 @@ class LimitedRangeOfMovement : public engine::Component, public IAction {
 
  private:
   // The limits and the transform chain (this object up to the top) of the last clamp in OnUpdate: while
-  // both are as they were, the object is still inside. A chain deeper than kChain is always clamped.
+  // both are as they were, the object is still inside.
   struct Limits {
     float wdiv2 = 0, hdiv2 = 0, left = 0, right = 0, top = 0, bottom = 0;
   };
-  static constexpr int kChain = 4;
   Limits clampedLimits;
-  std::pair<const engine::Transform*, std::uint32_t> clampedChain[kChain] = {};
-  int clampedDepth = -1;  // -1: never clamped, or too deep to remember
-  bool ChainUnchanged() const;
-  void RecordChain();
+  engine::TransformChain clampedChain;
 };
