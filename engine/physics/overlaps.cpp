@@ -338,7 +338,7 @@ void Impl::DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t f
   for (std::size_t i = from; i < list.size(); ++i) {
     PairNode* p = list[i];
     if (p->dead || !p->touching) continue;
-    SendPair(*p, p->reportedA || p->reportedB ? Phase::Stay : Phase::Begin, contact);
+    SendTouching(*p, contact);
   }
 }
 
@@ -447,15 +447,12 @@ void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const Stay
     }
     body = e->body;
     flatBody = body;
-    if (!body) {  // a pair that was owed its begin when the list was built: delivered as always
-      PairNode& p = *list[PlaceOf(list, e->key)];
+    if (body) {
+      Call<contact, Phase::Stay>(*e->listener, *e->other);
+    } else {  // a pair that was owed its begin when the list was built: delivered as always
+      SendTouching(*list[PlaceOf(list, e->key)], contact);
       run.owedBegin = true;
-      SendPair(p, p.reportedA || p.reportedB ? Phase::Stay : Phase::Begin, contact);
-      if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
-        break;
-      continue;
     }
-    Call<contact, Phase::Stay>(*e->listener, *e->other);
     if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
       break;
   }
@@ -521,6 +518,10 @@ void Impl::Send(Report& r) {
   if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);
   if (r.toA && r.a->collider && r.b->collider) Dispatch(*r.a, *r.b, r.phase, r.contact);
   if (r.toB && r.a->collider && r.b->collider) Dispatch(*r.b, *r.a, r.phase, r.contact);
+}
+
+void Impl::SendTouching(PairNode& p, bool contact) {
+  SendPair(p, p.reportedA || p.reportedB ? Phase::Stay : Phase::Begin, contact);
 }
 
 void Impl::SendPair(PairNode& p, Phase phase, bool contact) {

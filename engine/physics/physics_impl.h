@@ -277,6 +277,8 @@ struct Impl {
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
   void Send(Report& r);
   void SendPair(PairNode& p, Phase phase, bool contact);
+  // A touching pair's report of this step: its begin while no side has heard one, else a stay.
+  void SendTouching(PairNode& p, bool contact);
 
   // --- queries (queries.cpp) ---
   std::vector<ColliderNode*> Query(Vec2 center, float radius, std::uint32_t mask, bool firstOnly);
