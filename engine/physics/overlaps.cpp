@@ -6,6 +6,7 @@
 // Reports name their pair and are checked again when their turn comes, so a hook that disables,
 // deactivates or moves things never gets a stale report afterwards.
 #include <algorithm>
+#include <limits>
 
 // A stay goes to every listener of every touching pair on every step through one indirect call each; the
 // compiler's guess at the callee (a compare against the base class's empty hook) only adds to that.
@@ -323,7 +324,7 @@ void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool c
 }
 
 bool Impl::SettleListeners(BodyNode& b, std::uint64_t epoch) {
-  if (b.dispatching > 0 || &b == flatBody) return false;
+  if (b.dispatching > 0) return false;
   ListenersOf(b);
   for (const std::vector<Component*>& list : b.listeners.of)
     for (const Component* c : list)
@@ -375,10 +376,11 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
     if (p.dead || !p.touching) return false;
     const std::uint64_t key = p.key;
     const bool begin = !(p.reportedA || p.reportedB);
-    while (old != oldEnd && old->key < key) ++old;
+    // `old` is always at the first entry of a pair's entries, and steps a pair at a time.
+    while (old != oldEnd && old->key < key) old += old->left;
     if (!begin && old != oldEnd && old->key == key && old->listener) {
       const StayList::Entry* group = old;
-      while (old != oldEnd && old->key == key) ++old;
+      old += old->left;
       if (group != runTo) {
         flush();
         runFrom = group;
@@ -392,16 +394,18 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
     const std::vector<Component*>& la = a.listeners.of[kind];
     const std::vector<Component*>& lb = b.listeners.of[kind];
     if (!begin && la.empty() && lb.empty()) continue;  // nothing to list, and the run goes on past it
+    if (la.size() + lb.size() > std::numeric_limits<std::uint16_t>::max()) return false;  // more than `left` counts
     flush();
     runFrom = runTo = old;
     StayList::Entry* out = room(1 + la.size() + lb.size());
     if (begin) {
-      *out++ = {nullptr, nullptr, nullptr, key, false};
+      *out++ = {nullptr, nullptr, key, false, 1};
     } else {
       Collider2D* ca = p.a->collider;
       Collider2D* cb = p.b->collider;
-      for (Component* c : la) *out++ = {c, cb, &a, key, false};
-      for (Component* c : lb) *out++ = {c, ca, &b, key, true};
+      auto left = static_cast<std::uint16_t>(la.size() + lb.size());
+      for (Component* c : la) *out++ = {c, cb, key, false, left--};
+      for (Component* c : lb) *out++ = {c, ca, key, true, left--};
     }
     used = static_cast<std::size_t>(out - next.data());
   }
@@ -430,11 +434,6 @@ template <bool contact, bool fetchAhead>
 void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const StayList::Entry* end, std::uint64_t epoch) {
   // Entries ahead: the first reads, the other object they lead to, that object's component list.
   constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;
-  // The body whose reports are out is marked in `flatBody`, not in its own counter: a write to every
-  // listener's body would wait on memory of its own. A run inside a hook's nested step keeps the mark of
-  // the run around it.
-  BodyNode* const outer = flatBody;
-  BodyNode* body = nullptr;
   const StayList::Entry* e = run.at;
   for (; e != end; ++e) {
     if constexpr (fetchAhead) {
@@ -445,9 +444,7 @@ void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const Stay
       if (end - e > mid && e[mid].other) __builtin_prefetch(&e[mid].other->Object().Components());
       if (end - e > near && e[near].other) __builtin_prefetch(e[near].other->Object().Components().data());
     }
-    body = e->body;
-    flatBody = body;
-    if (body) {
+    if (e->listener) [[likely]] {
       Call<contact, Phase::Stay>(*e->listener, *e->other);
     } else {  // a pair that was owed its begin when the list was built: delivered as always
       SendTouching(*list[PlaceOf(list, e->key)], contact);
@@ -456,18 +453,17 @@ void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const Stay
     if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
       break;
   }
-  // The careful way goes on with the rest of this side: it is marked as the careful way marks it.
-  if (e != end && body) ++body->dispatching;
-  flatBody = outer;
   run.at = e;
-  run.body = body;
 }
 
 template <bool contact>
 void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version) {
+  // A step run by a hook inside another's delivery goes the careful way: the flat list of the delivery
+  // around it stays as that one's calls found it.
+  const bool nested = delivering > 0;
   ++delivering;
   const std::uint64_t epoch = SceneObject::ComponentsEpoch();
-  bool steady = !listDirty && dirtyBodies.empty();
+  bool steady = !listDirty && dirtyBodies.empty() && !nested;
   if (steady && (stays.touchingVersion != version || stays.epoch != epoch))
     steady = BuildStays<contact>(list, stays, version);
   if (!steady) {
@@ -475,39 +471,34 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     --delivering;
     return;
   }
-  FlatRun run{stays.entries.data(), nullptr, false};
+  FlatRun run{stays.entries.data(), false};
   const StayList::Entry* const end = run.at + stays.count;
   if (stays.count >= kFetchAheadEntries)
     RunStays<contact, true>(list, run, end, epoch);
   else
     RunStays<contact, false>(list, run, end, epoch);
   const StayList::Entry* e = run.at;
-  BodyNode* body = run.body;
-  const bool owedBegin = run.owedBegin;
   if (e == end) {
     // The pairs that had their begin now have stays: the next step lists them with their listeners, or a
     // level that has gone still would send them the careful way for as long as it stays still.
-    if (owedBegin) stays.touchingVersion = ~std::uint64_t{0};
+    if (run.owedBegin) stays.touchingVersion = ~std::uint64_t{0};
     --delivering;
     return;
   }
-  // A hook changed something: the rest of this side as CallEach would go on, the other side as SendPair
-  // would, then the remaining pairs one by one. The list is built again at the next step.
+  // A hook changed something: the rest of this side as CallEach would go on (its next entries are the
+  // side's listeners as the call found them), the other side as SendPair would, then the remaining
+  // pairs one by one. The list is built again at the next step.
   stays.touchingVersion = ~std::uint64_t{0};
   const std::size_t place = PlaceOf(list, e->key);
   PairNode& p = *list[place];
-  if (body) {
+  if (e->listener) {
     ColliderNode& self = e->sideB ? *p.b : *p.a;
     ColliderNode& other = e->sideB ? *p.a : *p.b;
-    const std::vector<Component*>& listeners = body->listeners.of[contact ? Listeners::ContactStay : Listeners::OverlapStay];
-    // This entry's place in its side: the entries of a side follow its list from its first.
-    std::size_t index = 0;
-    for (const StayList::Entry* f = e; f != stays.entries.data() && (f - 1)->body == body && (f - 1)->key == e->key &&
-                                       (f - 1)->sideB == e->sideB;
-         --f)
-      ++index;
-    CallEach<contact, Phase::Stay>(listeners, self, other, index + 1);
-    --body->dispatching;
+    for (const StayList::Entry* f = e + 1; f != end && f->key == e->key && f->sideB == e->sideB; ++f) {
+      if (!other.collider || !self.collider) break;
+      Component& c = *f->listener;
+      if (c.IsCreated() && !c.IsDestroyed()) Call<contact, Phase::Stay>(c, *other.collider);
+    }
     if (!e->sideB && p.a->collider && p.b->collider) Dispatch(*p.b, *p.a, Phase::Stay, contact);
   }
   DeliverTouchingFrom<contact>(list, place + 1);

@@ -81,8 +81,8 @@ struct BodyNode {
   // The SceneObject::ComponentsEpoch at which the lists were last found current with every listener
   // created: while the epoch stays there, a stay needs no look at the object (see Impl::BuildStays).
   std::uint64_t listenersEpoch = ~std::uint64_t{0};
-  // Reports being delivered to this object: its lists stay as they are meanwhile (the flat list's
-  // delivery marks its body in Impl::flatBody instead).
+  // Reports being delivered to this object from its lists: they stay as they are meanwhile (the flat
+  // list's calls go from the list's own copies).
   int dispatching = 0;
   Rigidbody2D* rigidbody = nullptr;  // registered (possibly disabled) rigid body of the object
   std::vector<ColliderNode*> colliders;  // registered colliders of the object, in or out of the world
@@ -121,14 +121,15 @@ enum class Phase { Begin, Stay, End };
 // pairs still owed their begin in their place (those go the careful way, and the list is built again
 // at the next step). Built when the touching list has changed; used for as long as it, every object's
 // components and every body stay as they were, so a steady step's stays cost one call each and a pair
-// without listeners costs nothing.
+// without listeners costs nothing. Nothing changes it while its calls run: a step that a hook runs
+// inside another's delivery goes the careful way.
 struct StayList {
   struct Entry {
     Component* listener;  // null for a pair owed its begin at the build: it goes the careful way
     Collider2D* other;
-    BodyNode* body;       // the listener's
     std::uint64_t key;    // the pair's (its place in the touching list is found by it, which moves)
     bool sideB;
+    std::uint16_t left;   // the pair's entries from this one on, this one included
   };
   std::vector<Entry> entries;  // the first `count`; the storage is kept
   std::vector<Entry> spare;    // where the next list is built, copying what still holds from this one
@@ -163,7 +164,6 @@ struct Impl {
   std::uint32_t nextId = 1;
   std::uint32_t stamp = 0;
   int delivering = 0;
-  BodyNode* flatBody = nullptr;  // whose stays the flat list is delivering (see RunStays)
 
   std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
   std::vector<BodyNode*> bodyList;
@@ -248,7 +248,7 @@ struct Impl {
   // While the object's own reports are out its lists stay put (a hook's loop walks them); a change
   // made meanwhile is picked up by the next report after that.
   const Listeners& ListenersOf(BodyNode& b) {
-    if (b.listenersVersion != b.object->ComponentsVersion() && b.dispatching == 0 && &b != flatBody) RebuildListeners(b);
+    if (b.listenersVersion != b.object->ComponentsVersion() && b.dispatching == 0) RebuildListeners(b);
     return b.listeners;
   }
   void RebuildListeners(BodyNode& b);
@@ -258,11 +258,9 @@ struct Impl {
   void DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version);
   template <bool contact>
   bool BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version);
-  // Where the flat list's calls stopped: the entry, the body whose reports are out, whether an entry
-  // owed its begin went out.
+  // Where the flat list's calls stopped, and whether an entry owed its begin went out.
   struct FlatRun {
     const StayList::Entry* at;
-    BodyNode* body;
     bool owedBegin;
   };
   // Loops from this many stay entries or bodies on fetch ahead (see RunStays, SyncPoses): about the size

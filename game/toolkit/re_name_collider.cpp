@@ -34,33 +34,47 @@ void ReNameCollider::KeepName() {
   keptNameVersion = Object().NameVersion();
 }
 
-bool ReNameCollider::Contains(const std::vector<engine::Ref<engine::Collider2D>>& list,
-                              const engine::Collider2D& c) const {
+inline const engine::SpriteRenderer* ReNameCollider::MyRenderer() {
+  if (Object().ComponentsVersion() == seenRendererVersion) return seenRenderer;
+  return SeeRenderer();
+}
+
+const engine::SpriteRenderer* ReNameCollider::SeeRenderer() {
+  seenRenderer = myRenderer.Get();
+  const bool own = seenRenderer && &seenRenderer->Object() == &Object();
+  seenRendererVersion = own ? Object().ComponentsVersion() : ~std::uint64_t{0};
+  return seenRenderer;
+}
+
+inline bool ReNameCollider::Contains(const std::vector<engine::Ref<engine::Collider2D>>& list,
+                                     const engine::Collider2D& c) const {
   for (const auto& r : list)
     if (r.PointsAt(&c)) return true;
   return false;
 }
 
 void ReNameCollider::Remove(const engine::Collider2D& c) {
-  if (collidedObjects.empty()) return;  // the common case of a stay from below: nothing to look through
   std::erase_if(collidedObjects, [&](const auto& r) { return r.PointsAt(&c); });
 }
 
 void ReNameCollider::Cover(engine::Collider2D& c) {
-  if (!Contains(collidedObjects, c) && !Contains(children, c)) collidedObjects.push_back(&c);
+  if (!Contains(children, c)) collidedObjects.push_back(&c);
 }
 
-// Runs on every step for every touching pair, so it reads only what decides the answer; the list work
-// is out of line, which keeps the common case (nothing above, nothing listed) free of register saving.
+// Runs on every step for every touching pair, so it reads only what decides the answer, and the list
+// changes are out of line: the common cases (a cover above that is listed already, or one below that is
+// not listed) are a look through the short list and nothing more.
 void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
   const engine::SceneObject& theirObject = other.Object();
   if (!(targetLayerMask & (1u << theirObject.Layer()))) return;
   const auto* theirs = theirObject.GetComponent<engine::SpriteRenderer>();
   if (!theirs) return;  // nothing drawn, nothing covers
-  const engine::SpriteRenderer* mine = myRenderer.Get();
-  if (theirs->sortingOrder > (mine ? mine->sortingOrder : 0))
+  const engine::SpriteRenderer* mine = MyRenderer();
+  const bool above = theirs->sortingOrder > (mine ? mine->sortingOrder : 0);
+  if (above == Contains(collidedObjects, other)) return;
+  if (above)
     Cover(other);
-  else if (!collidedObjects.empty())
+  else
     Remove(other);
 }
 

@@ -35,8 +35,17 @@ class ReNameCollider : public engine::Component {
   bool nameKept = false;
   bool keptCovered = false;
   std::uint32_t keptNameVersion = 0;
+  // `myRenderer` (set at creation) as last looked at, and the object's ComponentsVersion then: the
+  // renderer is a component of this object, so while that version stands it lives and its handle needs
+  // no look at its token (a stay hook reads it on every step, and the token sits in memory of its own).
+  // A renderer of another object, or none, is looked at every time (the version is then one no object
+  // has).
+  const engine::SpriteRenderer* seenRenderer = nullptr;
+  std::uint64_t seenRendererVersion = ~std::uint64_t{0};
+  const engine::SpriteRenderer* MyRenderer();
+  [[gnu::noinline]] const engine::SpriteRenderer* SeeRenderer();
   [[gnu::noinline]] void KeepName();
   bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
-  [[gnu::noinline]] void Cover(engine::Collider2D& c);
-  [[gnu::noinline]] void Remove(const engine::Collider2D& c);
+  [[gnu::noinline]] void Cover(engine::Collider2D& c);   // appends `c` unless it is one of `children`
+  [[gnu::noinline]] void Remove(const engine::Collider2D& c);  // drops `c` from collidedObjects
 };

@@ -355,6 +355,8 @@ TEST_P(MidStepTable, ChangeMadeByAStayHookIsHeardAsItHappens) {
   auto& cc = Box("C", {1.2f, 0}, {1, 1}, false);
   auto& d = Box("D", {0, -1.2f}, {1, 1}, false);
   (void)a;
+  // B's second listener hears every stay of B, including the one whose first listener made the change.
+  auto& second = b.Object().AddComponent<StayCount>();
   if (large) AddFillerPairs();
   Step(3);  // begins, then steady stays
   bool done = false;
@@ -369,6 +371,7 @@ TEST_P(MidStepTable, ChangeMadeByAStayHookIsHeardAsItHappens) {
   log.clear();
   Step();
   EXPECT_EQ(log, c.nextStep);
+  EXPECT_EQ(second.stays, 4);
   if (large) ExpectFillerStays(4);
   b.Object().GetComponent<ReportLog>()->then = nullptr;  // the teardown's ends come after `done` has gone
 }

@@ -154,4 +154,16 @@ TEST_F(RenameTest, ANameWrittenByOtherCodeIsPutRightInTheNextFrame) {
   EXPECT_EQ(Target().Name(), "block");
 }
 
+// The object's own draw order is read from its renderer on every stay; once that renderer is gone it
+// counts as 0, so a cover at 5 (below the old 10) now lies above.
+TEST_F(RenameTest, AnObjectWhoseRendererIsDestroyedComparesAsDrawnAtZero) {
+  Get("Book").GetComponent<engine::SpriteRenderer>()->sortingOrder = 5;
+  Place("Book", 0.3f);
+  Frames(2);
+  ASSERT_EQ(Target().Name(), "3");
+  world.Destroy(*Target().GetComponent<engine::SpriteRenderer>());
+  Frames(3);
+  EXPECT_EQ(Target().Name(), "block");
+}
+
 }  // namespace
