@@ -305,6 +305,38 @@ TEST_F(PhysicsTest, ListenersAddedOrDestroyedWhilePlayingHearFromTheNextReportOn
   EXPECT_EQ(Count("A stay B"), 4);
 }
 
+// A hook may run physics steps of its own in the middle of a delivery, with pairs ending and beginning in
+// them: those steps deliver in full, and the delivery around them goes on with the pairs it had left.
+TEST_F(PhysicsTest, StepsRunByAStayHookDeliverInFullAndTheStepAroundThemGoesOn) {
+  Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
+  Box("C", {1.2f, 0}, {1, 1}, false);
+  auto& d = Box("D", {0, -1.2f}, {1, 1}, false);
+  Step(3);
+  bool done = false;
+  const float dt = world.GetTime().fixedDeltaTime;
+  b.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
+    if (done || std::string(what) != "stay") return;
+    done = true;
+    d.Object().transform.SetPosition(Vec2{0, -9});
+    physics.FixedStep(dt);
+    d.Object().transform.SetPosition(Vec2{0, -1.2f});
+    physics.FixedStep(dt);
+  };
+  log.clear();
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "A stay B", "B stay A",                                                   // B's hook steps:
+                     "A end D", "D end A", "A stay B", "B stay A", "A stay C", "C stay A",     // D has gone,
+                     "A stay B", "B stay A", "A stay C", "C stay A", "A begin D", "D begin A",  // D is back;
+                     "A stay C", "C stay A", "A stay D", "D stay A"}))                         // the step goes on
+      << testing::PrintToString(log);
+  log.clear();
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"}));
+  b.Object().GetComponent<ReportLog>()->then = nullptr;
+}
+
 // A steady step delivers its stays from a flattened list; a hook that changes something in the middle of
 // it must be heard exactly as if every report had been checked on its own: a listener added to an object
 // later in the step hears that object's next report, a collider switched off reports no more stays.
