@@ -68,12 +68,13 @@ class SceneObject {
     if constexpr (std::is_final_v<T>) {
       // The keys are compared inline; a component without a key sends the rest of the search out of
       // line, so a caller on the hot path keeps its registers.
-      for (std::size_t i = 0; i < components.size(); ++i) {
-        const Component& c = *components[i];
-        if (c.TypeKey() == TypeKeyOf<T>()) {
-          if (!c.IsDestroyed()) return static_cast<T*>(components[i].get());
-        } else if (!c.TypeKey()) {
-          return GetComponentFrom<T>(i);
+      const auto first = components.data(), end = first + components.size();
+      for (auto at = first; at != end; ++at) {
+        Component* c = at->get();
+        if (c->TypeKey() == TypeKeyOf<T>()) {
+          if (!c->IsDestroyed()) return static_cast<T*>(c);
+        } else if (!c->TypeKey()) {
+          return GetComponentFrom<T>(static_cast<std::size_t>(at - first));
         }
       }
       return nullptr;

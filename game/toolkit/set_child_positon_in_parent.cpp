@@ -20,13 +20,17 @@ void SetChildPositonInParent::OnUpdate() {
   if (!(clamped == p)) GetTransform().SetPosition(clamped);
 }
 
-// A stay comes every step for every touching pair: what is not the container costs a compare or two.
+// A stay comes every step for every touching pair: what is not the container costs a compare or two,
+// and the handle work is out of line, so those compares need no registers saved.
 void SetChildPositonInParent::OnOverlapStay(engine::Collider2D& other) {
   if (parent.PointsAt(&other)) isArrived = true;
-  if (parent2 && other.Object().Name() == nameParent2) {
-    if (!parent2Temp.PointsAt(&other)) parent2Temp = &other;  // no handle copied for nothing
-    isArrived2 = true;
-  }
+  if (parent2) StayWithParent2Set(other);
+}
+
+void SetChildPositonInParent::StayWithParent2Set(engine::Collider2D& other) {
+  if (other.Object().Name() != nameParent2) return;
+  if (!parent2Temp.PointsAt(&other)) parent2Temp = &other;  // no handle copied for nothing
+  isArrived2 = true;
 }
 
 void SetChildPositonInParent::OnOverlapEnd(engine::Collider2D& other) {

@@ -44,4 +44,7 @@ class SetChildPositonInParent : public engine::Component, public IAction {
   void OnOverlapEnd(engine::Collider2D& other) override;
 
   static void Reflect(engine::TypeBuilder<SetChildPositonInParent>& t);
+
+ private:
+  [[gnu::noinline]] void StayWithParent2Set(engine::Collider2D& other);
 };
