@@ -23,16 +23,20 @@ namespace engine::physics_detail {
 namespace {
 bool ByKey(const PairNode* x, const PairNode* y) { return x->key < y->key; }
 
-// Keeps `touching` sorted: drops the pairs that ended or died, merges in the ones that began.
-void Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty, std::uint64_t& version) {
+// Keeps `touching` sorted: drops the pairs that ended or died, merges in the ones that began; the stay
+// list learns the keys of both.
+void Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty, StayList& stays) {
   if (dirty) {
-    std::erase_if(touching, [](PairNode* p) { return p->dead || !p->touching; });
+    std::erase_if(touching, [&](PairNode* p) {
+      if (!p->dead && p->touching) return false;
+      stays.Changed(p->key);
+      return true;
+    });
     dirty = false;
-    ++version;
   }
   if (begun.empty()) return;
-  ++version;
   std::sort(begun.begin(), begun.end(), ByKey);
+  for (const PairNode* p : begun) stays.Changed(p->key);
   auto middle = static_cast<std::ptrdiff_t>(touching.size());
   touching.insert(touching.end(), begun.begin(), begun.end());
   std::inplace_merge(touching.begin(), touching.begin() + middle, touching.end(), ByKey);
@@ -77,7 +81,7 @@ void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
 void Impl::UpdateOverlaps() {
   ++stamp;
-  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapsVersion);  // removals made between steps
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapStays);  // removals made between steps
   phase.UpdatePairs(this);
   // Only pairs of colliders that moved or changed can have changed. The list keeps its storage.
   std::vector<PairNode*>& work = pairsToTest;
@@ -93,7 +97,7 @@ void Impl::UpdateOverlaps() {
   touched.clear();
   freshPairs.clear();
   for (PairNode* p : work) Evaluate(*p);
-  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapsVersion);
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapStays);
 }
 
 void Impl::Evaluate(PairNode& p) {
@@ -172,7 +176,7 @@ void Impl::UpdateContacts() {
     }
     it = EndContact(it);
   }
-  Refresh(contactsTouching, begunContacts, contactsDirty, contactsVersion);
+  Refresh(contactsTouching, begunContacts, contactsDirty, contactStays);
 }
 
 // Reports the pair's end and retires it; returns the next pair.
@@ -218,9 +222,9 @@ void Impl::DeliverStep() {
   activeDeliveries.push_back(&ends);
   activeDeliveries.push_back(&contactEnds);
   if (!ends.empty()) Deliver(ends);
-  DeliverTouching<false>(overlapsTouching, overlapStays, overlapsDirty, overlapsVersion);
+  DeliverTouching<false>(overlapsTouching, overlapStays, overlapsDirty);
   if (!contactEnds.empty()) Deliver(contactEnds);
-  DeliverTouching<true>(contactsTouching, contactStays, contactsDirty, contactsVersion);
+  DeliverTouching<true>(contactsTouching, contactStays, contactsDirty);
   activeDeliveries.pop_back();
   activeDeliveries.pop_back();
 }
@@ -343,34 +347,68 @@ void Impl::DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t f
   }
 }
 
-// Flattens the step's stays, if every touching pair is in its stays or owed its begin and every listener
-// is settled. A pair that was in the last list, with no component added or destroyed anywhere since, has
-// the same listeners and colliders (a key names two colliders for good): its entries are copied, and a
-// run of such pairs that lay together in the last list is copied in one piece, so a step in which a few
-// pairs began or ended costs little more than a look at each pair.
 template <bool contact>
-bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version) {
+bool Impl::ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entry>& next, std::size_t& used) {
   constexpr int kind = contact ? Listeners::ContactStay : Listeners::OverlapStay;
+  const bool begin = !(p.reportedA || p.reportedB);
+  BodyNode& a = *p.a->body;
+  BodyNode& b = *p.b->body;
+  if (!begin && (!ListenersSettled(a, epoch) || !ListenersSettled(b, epoch))) return false;
+  const std::vector<Component*>& la = a.listeners.of[kind];
+  const std::vector<Component*>& lb = b.listeners.of[kind];
+  const std::size_t n = la.size() + lb.size();
+  if (!begin && n == 0) return true;  // nothing to list
+  if (n > std::numeric_limits<std::uint16_t>::max()) return false;  // more than `left` counts
+  if (next.size() < used + n + 1) next.resize(2 * (used + n + 1));
+  StayList::Entry* out = next.data() + used;
+  const std::uint64_t key = p.key;
+  if (begin) {
+    *out++ = {nullptr, nullptr, key, false, 1};
+  } else {
+    Collider2D* ca = p.a->collider;
+    Collider2D* cb = p.b->collider;
+    auto left = static_cast<std::uint16_t>(n);
+    for (Component* c : la) *out++ = {c, cb, key, false, left--};
+    for (Component* c : lb) *out++ = {c, ca, key, true, left--};
+  }
+  used = static_cast<std::size_t>(out - next.data());
+  return true;
+}
+
+namespace {
+// The place of the pair with `key` in the touching list, which is sorted by key: where it is, or where
+// it would be.
+std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
+  auto at = std::lower_bound(list.begin(), list.end(), key, [](const PairNode* p, std::uint64_t k) { return p->key < k; });
+  return static_cast<std::size_t>(at - list.begin());
+}
+
+// Appends the entries [from, to) to `next` at `used`.
+void CopyEntries(const StayList::Entry* from, const StayList::Entry* to, std::vector<StayList::Entry>& next,
+                 std::size_t& used) {
+  const auto n = static_cast<std::size_t>(to - from);
+  if (!n) return;
+  if (next.size() < used + n) next.resize(2 * (used + n));
+  StayList::Entry* out = next.data() + used;
+  for (const StayList::Entry* in = from; in != to;) *out++ = *in++;
+  used += n;
+}
+}  // namespace
+
+// Flattens the step's stays from every touching pair, if each is in its stays or owed its begin and
+// every listener is settled. A pair that was in the last list, with no component added or destroyed
+// anywhere since, has the same listeners and colliders (a key names two colliders for good): its entries
+// are copied, and a run of such pairs that lay together in the last list is copied in one piece.
+template <bool contact>
+bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays) {
   const std::uint64_t epoch = SceneObject::ComponentsEpoch();
   const StayList::Entry* old = stays.entries.data();
   const StayList::Entry* const oldEnd = old + (stays.epoch == epoch ? stays.count : 0);
   std::vector<StayList::Entry>& next = stays.spare;
-  stays.touchingVersion = ~std::uint64_t{0};
   std::size_t used = 0;
-  auto room = [&](std::size_t n) {
-    if (next.size() < used + n) next.resize(2 * (used + n));
-    return next.data() + used;
-  };
   // The old entries [runFrom, runTo) are still good and not yet copied.
   const StayList::Entry* runFrom = old;
   const StayList::Entry* runTo = old;
-  auto flush = [&] {
-    const auto n = static_cast<std::size_t>(runTo - runFrom);
-    if (!n) return;
-    StayList::Entry* out = room(n);
-    for (const StayList::Entry* in = runFrom; in != runTo;) *out++ = *in++;
-    used += n;
-  };
   for (PairNode* pair : list) {
     PairNode& p = *pair;
     if (p.dead || !p.touching) return false;
@@ -382,48 +420,58 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::
       const StayList::Entry* group = old;
       old += old->left;
       if (group != runTo) {
-        flush();
+        CopyEntries(runFrom, runTo, next, used);
         runFrom = group;
       }
       runTo = old;
       continue;
     }
-    BodyNode& a = *p.a->body;
-    BodyNode& b = *p.b->body;
-    if (!begin && (!ListenersSettled(a, epoch) || !ListenersSettled(b, epoch))) return false;
-    const std::vector<Component*>& la = a.listeners.of[kind];
-    const std::vector<Component*>& lb = b.listeners.of[kind];
-    if (!begin && la.empty() && lb.empty()) continue;  // nothing to list, and the run goes on past it
-    if (la.size() + lb.size() > std::numeric_limits<std::uint16_t>::max()) return false;  // more than `left` counts
-    flush();
+    CopyEntries(runFrom, runTo, next, used);
     runFrom = runTo = old;
-    StayList::Entry* out = room(1 + la.size() + lb.size());
-    if (begin) {
-      *out++ = {nullptr, nullptr, key, false, 1};
-    } else {
-      Collider2D* ca = p.a->collider;
-      Collider2D* cb = p.b->collider;
-      auto left = static_cast<std::uint16_t>(la.size() + lb.size());
-      for (Component* c : la) *out++ = {c, cb, key, false, left--};
-      for (Component* c : lb) *out++ = {c, ca, key, true, left--};
-    }
-    used = static_cast<std::size_t>(out - next.data());
+    if (!ListPair<contact>(p, epoch, next, used)) return false;
   }
-  flush();
+  CopyEntries(runFrom, runTo, next, used);
   std::swap(stays.entries, stays.spare);
   stays.count = used;
-  stays.touchingVersion = version;
   stays.epoch = epoch;
+  stays.patchable = true;
+  stays.changed.clear();
   return true;
 }
 
-namespace {
-// The place of the pair with `key` in the touching list, which is sorted by key (the pair is in it).
-std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
-  auto at = std::lower_bound(list.begin(), list.end(), key, [](const PairNode* p, std::uint64_t k) { return p->key < k; });
-  return static_cast<std::size_t>(at - list.begin());
+// Makes the list current from the last one and the keys that changed since: the entries between them
+// are copied in runs, each changed key's are made again from its pair as it is now (none for a pair
+// that has gone), so a step in which a few pairs began or ended looks at those pairs alone.
+template <bool contact>
+bool Impl::PatchStays(const std::vector<PairNode*>& list, StayList& stays) {
+  const std::uint64_t epoch = stays.epoch;
+  std::vector<std::uint64_t>& keys = stays.changed;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  const StayList::Entry* old = stays.entries.data();
+  const StayList::Entry* const oldEnd = old + stays.count;
+  std::vector<StayList::Entry>& next = stays.spare;
+  std::size_t used = 0;
+  for (const std::uint64_t key : keys) {
+    // Entries are sorted by key, so the first with this key or a later one starts a pair's entries.
+    const StayList::Entry* to =
+        std::lower_bound(old, oldEnd, key, [](const StayList::Entry& e, std::uint64_t k) { return e.key < k; });
+    CopyEntries(old, to, next, used);
+    old = to;
+    if (old != oldEnd && old->key == key) old += old->left;
+    const std::size_t place = PlaceOf(list, key);
+    if (place == list.size() || list[place]->key != key) continue;  // it ended
+    PairNode& p = *list[place];
+    if (p.dead || !p.touching) return false;
+    if (!ListPair<contact>(p, epoch, next, used)) return false;
+  }
+  CopyEntries(old, oldEnd, next, used);
+  std::swap(stays.entries, stays.spare);
+  stays.count = used;
+  keys.clear();
+  return true;
 }
-}  // namespace
+
 
 // Calls the flat list's entries from `run.at` until the end or until a hook changed something (then
 // `run.at` is the entry whose call made the change). With `fetchAhead`, the memory the coming calls
@@ -431,7 +479,8 @@ std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
 // early: in a large scene those sit outside the caches and every call would otherwise wait for them in
 // turn. A small scene's are in the caches already, and its loop does without the extra instructions.
 template <bool contact, bool fetchAhead>
-void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const StayList::Entry* end, std::uint64_t epoch) {
+void Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun& run, const StayList::Entry* end,
+                    std::uint64_t epoch) {
   // Entries ahead: the first reads, the other object they lead to, that object's component list.
   constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;
   const StayList::Entry* e = run.at;
@@ -446,9 +495,10 @@ void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const Stay
     }
     if (e->listener) [[likely]] {
       Call<contact, Phase::Stay>(*e->listener, *e->other);
-    } else {  // a pair that was owed its begin when the list was built: delivered as always
+    } else {  // a pair that was owed its begin when the list was built: delivered as always, and listed
+              // with its listeners at the next step
       SendTouching(*list[PlaceOf(list, e->key)], contact);
-      run.owedBegin = true;
+      stays.Changed(e->key);
     }
     if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
       break;
@@ -457,38 +507,39 @@ void Impl::RunStays(const std::vector<PairNode*>& list, FlatRun& run, const Stay
 }
 
 template <bool contact>
-void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version) {
+void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty) {
   // A step run by a hook inside another's delivery goes the careful way: the flat list of the delivery
   // around it stays as that one's calls found it.
   const bool nested = delivering > 0;
   ++delivering;
   const std::uint64_t epoch = SceneObject::ComponentsEpoch();
   bool steady = !listDirty && dirtyBodies.empty() && !nested;
-  if (steady && (stays.touchingVersion != version || stays.epoch != epoch))
-    steady = BuildStays<contact>(list, stays, version);
+  if (steady) {
+    if (!stays.patchable || stays.epoch != epoch)
+      steady = BuildStays<contact>(list, stays);
+    else if (!stays.changed.empty())
+      steady = PatchStays<contact>(list, stays);
+  }
   if (!steady) {
     DeliverTouchingFrom<contact>(list, 0);
     --delivering;
     return;
   }
-  FlatRun run{stays.entries.data(), false};
+  FlatRun run{stays.entries.data()};
   const StayList::Entry* const end = run.at + stays.count;
   if (stays.count >= kFetchAheadEntries)
-    RunStays<contact, true>(list, run, end, epoch);
+    RunStays<contact, true>(list, stays, run, end, epoch);
   else
-    RunStays<contact, false>(list, run, end, epoch);
+    RunStays<contact, false>(list, stays, run, end, epoch);
   const StayList::Entry* e = run.at;
   if (e == end) {
-    // The pairs that had their begin now have stays: the next step lists them with their listeners, or a
-    // level that has gone still would send them the careful way for as long as it stays still.
-    if (run.owedBegin) stays.touchingVersion = ~std::uint64_t{0};
     --delivering;
     return;
   }
   // A hook changed something: the rest of this side as CallEach would go on (its next entries are the
   // side's listeners as the call found them), the other side as SendPair would, then the remaining
-  // pairs one by one. The list is built again at the next step.
-  stays.touchingVersion = ~std::uint64_t{0};
+  // pairs one by one. The list is built again from every pair at the next step.
+  stays.Invalidate();
   const std::size_t place = PlaceOf(list, e->key);
   PairNode& p = *list[place];
   if (e->listener) {

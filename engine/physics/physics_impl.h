@@ -118,11 +118,11 @@ enum class Phase { Begin, Stay, End };
 
 // The stays of one step, flattened: every listener of every touching pair in delivery order (pairs by
 // key, side a before side b, components in the object's order), with what it is called with, and the
-// pairs still owed their begin in their place (those go the careful way, and the list is built again
-// at the next step). Built when the touching list has changed; used for as long as it, every object's
-// components and every body stay as they were, so a steady step's stays cost one call each and a pair
-// without listeners costs nothing. Nothing changes it while its calls run: a step that a hook runs
-// inside another's delivery goes the careful way.
+// pairs still owed their begin in their place (those go the careful way). Used for as long as every
+// object's components and every body stay as they were, so a steady step's stays cost one call each
+// and a pair without listeners costs nothing. When pairs begin or end, or have their begin, only their
+// keys' entries are made again (see Impl::PatchStays). Nothing changes the list while its calls run: a
+// step that a hook runs inside another's delivery goes the careful way.
 struct StayList {
   struct Entry {
     Component* listener;  // null for a pair owed its begin at the build: it goes the careful way
@@ -134,8 +134,23 @@ struct StayList {
   std::vector<Entry> entries;  // the first `count`; the storage is kept
   std::vector<Entry> spare;    // where the next list is built, copying what still holds from this one
   std::size_t count = 0;
-  std::uint64_t touchingVersion = ~std::uint64_t{0};
   std::uint64_t epoch = ~std::uint64_t{0};
+  // Whether the entries hold the touching list but for the pairs with the keys in `changed`; else the
+  // next list is built from every touching pair.
+  bool patchable = false;
+  std::vector<std::uint64_t> changed;
+  // More changes than this and a build from every pair costs about as much.
+  static constexpr std::size_t kMostChanged = 256;
+
+  void Changed(std::uint64_t key) {
+    if (!patchable) return;
+    if (changed.size() == kMostChanged) return Invalidate();
+    changed.push_back(key);
+  }
+  void Invalidate() {
+    patchable = false;
+    changed.clear();
+  }
 };
 
 struct Report {
@@ -183,7 +198,6 @@ struct Impl {
   std::vector<PairNode*> freshPairs, begunOverlaps;
   std::vector<PairNode*> pairsToTest;  // UpdateOverlaps' own, kept between steps
   bool overlapsDirty = false;
-  std::uint64_t overlapsVersion = 0;  // moves whenever overlapsTouching changes
   StayList overlapStays;
 
   using ContactMap = PairMap;
@@ -191,7 +205,6 @@ struct Impl {
   std::vector<PairNode*> contactsTouching;  // sorted by key
   std::vector<PairNode*> begunContacts;
   bool contactsDirty = false;
-  std::uint64_t contactsVersion = 0;
   StayList contactStays;
 
   std::vector<Report> pendingEnds;
@@ -255,13 +268,18 @@ struct Impl {
   bool ListenersSettled(BodyNode& b, std::uint64_t epoch) { return b.listenersEpoch == epoch || SettleListeners(b, epoch); }
   bool SettleListeners(BodyNode& b, std::uint64_t epoch);
   template <bool contact>
-  void DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty, std::uint64_t version);
+  void DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty);
   template <bool contact>
-  bool BuildStays(const std::vector<PairNode*>& list, StayList& stays, std::uint64_t version);
-  // Where the flat list's calls stopped, and whether an entry owed its begin went out.
+  bool BuildStays(const std::vector<PairNode*>& list, StayList& stays);
+  template <bool contact>
+  bool PatchStays(const std::vector<PairNode*>& list, StayList& stays);
+  // Appends the pair's entries to `next` at `used` (growing it as needed): its listeners', or one owed
+  // its begin, or none for a pair without listeners; false when the pair cannot be listed now.
+  template <bool contact>
+  bool ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entry>& next, std::size_t& used);
+  // Where the flat list's calls stopped.
   struct FlatRun {
     const StayList::Entry* at;
-    bool owedBegin;
   };
   // Loops from this many stay entries or bodies on fetch ahead (see RunStays, SyncPoses): about the size
   // at which what they read (a few hundred bytes an entry or body) outgrows a core's own cache. Below it
@@ -269,7 +287,8 @@ struct Impl {
   static constexpr std::size_t kFetchAheadEntries = 8192;
   static constexpr std::size_t kFetchAheadBodies = 2048;
   template <bool contact, bool fetchAhead>
-  void RunStays(const std::vector<PairNode*>& list, FlatRun& run, const StayList::Entry* end, std::uint64_t epoch);
+  void RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun& run, const StayList::Entry* end,
+                std::uint64_t epoch);
   template <bool contact>
   void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);

@@ -462,9 +462,16 @@ void Impl::CollectGarbage() {
   });
   std::erase_if(dirtyBodies, [](BodyNode* b) { return b->dead; });
   std::erase_if(pendingEnds, [](const Report& r) { return !r.a->collider || !r.b->collider; });
-  // A change of these lists has the flattened stays built again (engine/physics/overlaps.cpp).
-  if (std::erase_if(overlapsTouching, [](PairNode* p) { return p->dead; })) ++overlapsVersion;
-  if (std::erase_if(contactsTouching, [](PairNode* p) { return p->dead; })) ++contactsVersion;
+  // The flattened stays learn which pairs left these lists (engine/physics/overlaps.cpp).
+  auto dropDead = [](std::vector<PairNode*>& touching, StayList& stays) {
+    std::erase_if(touching, [&](PairNode* p) {
+      if (!p->dead) return false;
+      stays.Changed(p->key);
+      return true;
+    });
+  };
+  dropDead(overlapsTouching, overlapStays);
+  dropDead(contactsTouching, contactStays);
   std::erase_if(freshPairs, [](PairNode* p) { return p->dead; });
   for (auto& p : deadPairs) freePairs.push_back(std::move(p));
   deadPairs.clear();
