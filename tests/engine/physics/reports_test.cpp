@@ -1,3 +1,5 @@
+#include <map>
+#include <random>
 #include <tuple>
 
 #include "physics_fixture.h"
@@ -303,6 +305,61 @@ TEST_F(PhysicsTest, ListenersAddedOrDestroyedWhilePlayingHearFromTheNextReportOn
   Step(2);  // the destroy is carried out at the end of the first of these frames
   EXPECT_EQ(lateLog.size(), 2u) << testing::PrintToString(lateLog);
   EXPECT_EQ(Count("A stay B"), 4);
+}
+
+// Objects moved at random, a few at a time and now and then all at once: every step each side of each
+// pair hears exactly what the overlap did (begin, stay, end or nothing), whatever mix of pairs began and
+// ended since the last step.
+TEST_F(PhysicsTest, RandomMovesReportEveryPairExactlyAsItsOverlapGoes) {
+  constexpr int kObjects = 60;
+  std::mt19937 random(7);
+  // Positions on a grid of 0.3: two unit boxes are always clearly apart or clearly overlapping.
+  std::uniform_int_distribution<int> cell(0, 30);
+  std::uniform_int_distribution<int> pick(0, kObjects - 1);
+  std::vector<SceneObject*> objects;
+  std::vector<Vec2> at(kObjects);
+  for (int i = 0; i < kObjects; ++i) {
+    at[i] = {0.3f * static_cast<float>(cell(random)), 0.3f * static_cast<float>(cell(random))};
+    objects.push_back(&Box("o" + std::to_string(i), at[i], {1, 1}, true, Body::Kinematic).Object());
+  }
+  auto overlapping = [&](int i, int j) {
+    return std::abs(at[i].x - at[j].x) < 1 && std::abs(at[i].y - at[j].y) < 1;
+  };
+  std::vector<std::vector<bool>> was(kObjects, std::vector<bool>(kObjects, false));
+  int mismatches = 0, reports = 0;
+  for (int step = 0; step < 300; ++step) {
+    const int moves = step % 50 == 49 ? kObjects : 1 + step % 4;
+    for (int m = 0; m < moves; ++m) {
+      const int i = moves == kObjects ? m : pick(random);
+      at[i] = {0.3f * static_cast<float>(cell(random)), 0.3f * static_cast<float>(cell(random))};
+      objects[i]->transform.SetPosition(at[i]);
+    }
+    log.clear();
+    Step();
+    std::map<std::string, std::string> heard;  // "oI oJ" -> what oI heard of oJ
+    for (const std::string& line : log) {
+      const auto first = line.find(' '), second = line.rfind(' ');
+      const std::string pairName = line.substr(0, first) + " " + line.substr(second + 1);
+      mismatches += heard.count(pairName);  // one report a side a step
+      heard[pairName] = line.substr(first + 1, second - first - 1);
+    }
+    reports += static_cast<int>(log.size());
+    for (int i = 0; i < kObjects; ++i)
+      for (int j = 0; j < kObjects; ++j) {
+        if (i == j) continue;
+        const bool now = overlapping(i, j);
+        const char* expected = now && was[i][j] ? "stay" : now ? "begin" : was[i][j] ? "end" : "";
+        auto it = heard.find("o" + std::to_string(i) + " o" + std::to_string(j));
+        const std::string got = it == heard.end() ? "" : it->second;
+        if (got != expected) {
+          if (++mismatches < 5) ADD_FAILURE() << "step " << step << ": o" << i << " heard '" << got << "' of o" << j
+                                              << ", expected '" << expected << "'";
+        }
+        was[i][j] = now;
+      }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(reports, 3000);  // the scene kept many pairs touching
 }
 
 // A hook may run physics steps of its own in the middle of a delivery, with pairs ending and beginning in
