@@ -66,21 +66,30 @@ class SceneObject {
   template <class T>
   T* GetComponent() const {
     if constexpr (std::is_final_v<T>) {
-      // The keys are compared inline; a component without a key sends the rest of the search out of
-      // line, so a caller on the hot path keeps its registers.
-      const auto first = components.data(), end = first + components.size();
-      for (auto at = first; at != end; ++at) {
-        Component* c = at->get();
-        if (c->TypeKey() == TypeKeyOf<T>()) {
-          if (!c->IsDestroyed()) return static_cast<T*>(c);
-        } else if (!c->TypeKey()) {
-          return GetComponentFrom<T>(static_cast<std::size_t>(at - first));
-        }
-      }
-      return nullptr;
+      // The keys are compared inline; a component without a key sends the search out of line, so a
+      // caller on the hot path keeps its registers.
+      T* found;
+      return GetKeyedComponent(found) ? found : GetComponentFrom<T>(0);
     } else {
       return GetComponentFrom<T>(0);
     }
+  }
+  // For a caller on a hot path that sends the rare case out of line itself: the first live T by its type
+  // key alone in `found` (null when there is none), or false when a component without a key comes
+  // first (then only GetComponent<T>() knows).
+  template <class T>
+    requires std::is_final_v<T>
+  bool GetKeyedComponent(T*& found) const {
+    for (const auto& slot : components) {
+      Component* c = slot.get();
+      if (c->TypeKey() == TypeKeyOf<std::remove_const_t<T>>()) {
+        if (!c->IsDestroyed()) return found = static_cast<T*>(c), true;
+      } else if (!c->TypeKey()) {
+        return false;
+      }
+    }
+    found = nullptr;
+    return true;
   }
   // The first live component from `first` on that is a T, by key where it has one, else by dynamic_cast.
   template <class T>
@@ -89,7 +98,7 @@ class SceneObject {
       Component* c = components[i].get();
       if (c->IsDestroyed()) continue;
       if constexpr (std::is_final_v<T>) {
-        if (c->TypeKey() == TypeKeyOf<T>()) return static_cast<T*>(c);
+        if (c->TypeKey() == TypeKeyOf<std::remove_const_t<T>>()) return static_cast<T*>(c);
         if (c->TypeKey()) continue;
       }
       if (auto* t = dynamic_cast<T*>(c)) return t;

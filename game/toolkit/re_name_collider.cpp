@@ -61,21 +61,32 @@ void ReNameCollider::Cover(engine::Collider2D& c) {
   if (!Contains(children, c)) collidedObjects.push_back(&c);
 }
 
-// Runs on every step for every touching pair, so it reads only what decides the answer, and the list
-// changes are out of line: the common cases (a cover above that is listed already, or one below that is
-// not listed) are a look through the short list and nothing more.
-void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
-  const engine::SceneObject& theirObject = other.Object();
-  if (!(targetLayerMask & (1u << theirObject.Layer()))) return;
-  const auto* theirs = theirObject.GetComponent<engine::SpriteRenderer>();
+inline void ReNameCollider::Decide(engine::Collider2D& other, const engine::SpriteRenderer* theirs,
+                                   const engine::SpriteRenderer* mine) {
   if (!theirs) return;  // nothing drawn, nothing covers
-  const engine::SpriteRenderer* mine = MyRenderer();
   const bool above = theirs->sortingOrder > (mine ? mine->sortingOrder : 0);
   if (above == Contains(collidedObjects, other)) return;
   if (above)
     Cover(other);
   else
     Remove(other);
+}
+
+// Runs on every step for every touching pair, so it reads only what decides the answer, and whatever is
+// rare (a renderer to look up, a component without a type key, a change of the list) is out of line: the
+// common cases (a cover above that is listed already, or one below that is not listed) are a look
+// through the short list and nothing more, with no registers to save.
+void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
+  const engine::SceneObject& theirObject = other.Object();
+  if (!(targetLayerMask & (1u << theirObject.Layer()))) return;
+  const engine::SpriteRenderer* theirs;
+  if (Object().ComponentsVersion() != seenRendererVersion || !theirObject.GetKeyedComponent(theirs))
+    return StayLookingUp(other);
+  Decide(other, theirs, seenRenderer);
+}
+
+void ReNameCollider::StayLookingUp(engine::Collider2D& other) {
+  Decide(other, other.Object().GetComponent<engine::SpriteRenderer>(), MyRenderer());
 }
 
 void ReNameCollider::OnOverlapEnd(engine::Collider2D& other) { Remove(other); }

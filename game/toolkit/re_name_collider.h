@@ -46,6 +46,8 @@ class ReNameCollider : public engine::Component {
   [[gnu::noinline]] const engine::SpriteRenderer* SeeRenderer();
   [[gnu::noinline]] void KeepName();
   bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
+  void Decide(engine::Collider2D& other, const engine::SpriteRenderer* theirs, const engine::SpriteRenderer* mine);
+  [[gnu::noinline]] void StayLookingUp(engine::Collider2D& other);
   [[gnu::noinline]] void Cover(engine::Collider2D& c);   // appends `c` unless it is one of `children`
   [[gnu::noinline]] void Remove(const engine::Collider2D& c);  // drops `c` from collidedObjects
 };

@@ -238,6 +238,19 @@ TEST_F(LifecycleTest, GetComponentFindsKeyedAndKeylessComponentsInOrder) {
   p.AddComponent<KeyedLeaf>();
   EXPECT_EQ(p.GetComponent<KeyedLeaf>(), &keyless);  // the first of the type, key or none
   EXPECT_EQ(p.GetComponent<OtherLeaf>(), nullptr);
+
+  // Asked for as const, and by key alone: a keyless component before the keyed one makes the search by
+  // key give up; an object without the type has none.
+  EXPECT_EQ(o.GetComponent<const KeyedLeaf>(), &keyed);
+  const KeyedLeaf* found = nullptr;
+  EXPECT_FALSE(o.GetKeyedComponent(found));
+  engine::SceneObject& q = world.CreateObject("Q");
+  const OtherLeaf* none = nullptr;
+  ASSERT_TRUE(q.GetKeyedComponent(none));
+  EXPECT_EQ(none, nullptr);
+  auto& only = q.AddComponent<KeyedLeaf>();
+  ASSERT_TRUE(q.GetKeyedComponent(found));
+  EXPECT_EQ(found, &only);
 }
 
 }  // namespace
