@@ -73,6 +73,9 @@ class Component {
   virtual void OnDestroy() {}    // once, when destroyed, if OnCreate ran
 
   std::uint32_t HookMask() const { return hooks; }
+  // The layers of the objects whose overlap and contact stays this component hears: all of them, unless
+  // it asked for fewer (SceneObject::HearStaysFrom).
+  std::uint32_t StayLayers() const { return stayLayers; }
   // The exact type's TypeKeyOf, or null for a component attached without one (then GetComponent asks
   // RTTI).
   const void* TypeKey() const { return typeKey; }
@@ -86,6 +89,7 @@ class Component {
   SceneObject* owner = nullptr;
   LifeTokenPtr life = std::make_shared<LifeToken>();
   std::uint32_t hooks = 0;
+  std::uint32_t stayLayers = ~std::uint32_t{0};
   const void* typeKey = nullptr;
   bool enabled = true;
   bool created = false;

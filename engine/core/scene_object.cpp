@@ -13,7 +13,9 @@ void SceneObject::SetLayer(int newLayer) {
     Log::Error("layer " + std::to_string(newLayer) + " of '" + Path() + "' is outside 0-31");
     return;
   }
+  if (newLayer == layer) return;
   layer = newLayer;
+  ++componentsEpoch;  // the stays heard by layer (HearStaysFrom) may change
 }
 
 void SceneObject::SetName(std::string newName) {
@@ -50,6 +52,12 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::uint32
   ComponentsChanged();
   if (inWorld) world->OnComponentAttached(*this, c);
   return c;
+}
+
+void SceneObject::HearStaysFrom(Component& c, std::uint32_t layers) {
+  if (c.stayLayers == layers) return;
+  c.stayLayers = layers;
+  ComponentsChanged();
 }
 
 void SceneObject::StopReports(Component& c) {

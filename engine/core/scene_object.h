@@ -57,8 +57,8 @@ class SceneObject {
   // Changes whenever a component is added or destroyed, so lists built from Components() can tell
   // they are stale.
   std::uint64_t ComponentsVersion() const { return componentsVersion; }
-  // Moves whenever any object's ComponentsVersion does: a list built from many objects' components can
-  // tell with one compare that none of them changed.
+  // Moves whenever any object's ComponentsVersion or layer does: a list built from many objects'
+  // components and layers can tell with one compare that none of them changed.
   static std::uint64_t ComponentsEpoch() { return componentsEpoch; }
 
   // A final type is matched by its type key alone (components read one another on every step); other
@@ -143,6 +143,10 @@ class SceneObject {
   // calling them (their reports cost nothing then). Lists built from the hook masks see it as a change of
   // components.
   void StopReports(Component& c);
+  // For a component whose stay hooks ignore the objects of some layers: the engine stops calling them for
+  // stays with those (such a stay costs nothing then); begins and ends still come from every layer. Lists
+  // built from the hook masks see it as a change of components.
+  void HearStaysFrom(Component& c, std::uint32_t layers);
 
  private:
   friend class World;

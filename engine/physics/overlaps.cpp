@@ -297,12 +297,19 @@ void Call(Component& c, Collider2D& o) {
   }
 }
 
+// Whether `c` hears the stays of pairs with `other` (SceneObject::HearStaysFrom).
+bool HearsStaysOf(const Component& c, const Collider2D& other) {
+  return (c.StayLayers() >> other.Object().Layer()) & 1u;
+}
+
 template <bool contact, Phase phase>
 void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other, std::size_t from = 0) {
   const std::size_t n = list.size();
   for (std::size_t i = from; i < n; ++i) {
     if (!other.collider || !self.collider) return;
     Component& c = *list[i];
+    if constexpr (phase == Phase::Stay)
+      if (!HearsStaysOf(c, *other.collider)) continue;
     if (c.IsCreated() && !c.IsDestroyed()) Call<contact, phase>(c, *other.collider);
   }
 }
@@ -356,20 +363,24 @@ bool Impl::ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entr
   if (!begin && (!ListenersSettled(a, epoch) || !ListenersSettled(b, epoch))) return false;
   const std::vector<Component*>& la = a.listeners.of[kind];
   const std::vector<Component*>& lb = b.listeners.of[kind];
-  const std::size_t n = la.size() + lb.size();
-  if (!begin && n == 0) return true;  // nothing to list
-  if (n > std::numeric_limits<std::uint16_t>::max()) return false;  // more than `left` counts
-  if (next.size() < used + n + 1) next.resize(2 * (used + n + 1));
-  StayList::Entry* out = next.data() + used;
+  const std::size_t most = la.size() + lb.size();
+  if (!begin && most == 0) return true;  // nothing to list
+  if (most > std::numeric_limits<std::uint16_t>::max()) return false;  // more than `left` counts
+  if (next.size() < used + most + 1) next.resize(2 * (used + most + 1));
+  StayList::Entry* const first = next.data() + used;
+  StayList::Entry* out = first;
   const std::uint64_t key = p.key;
   if (begin) {
     *out++ = {nullptr, nullptr, key, false, 1};
   } else {
     Collider2D* ca = p.a->collider;
     Collider2D* cb = p.b->collider;
-    auto left = static_cast<std::uint16_t>(n);
-    for (Component* c : la) *out++ = {c, cb, key, false, left--};
-    for (Component* c : lb) *out++ = {c, ca, key, true, left--};
+    for (Component* c : la)
+      if (HearsStaysOf(*c, *cb)) *out++ = {c, cb, key, false, 0};
+    for (Component* c : lb)
+      if (HearsStaysOf(*c, *ca)) *out++ = {c, ca, key, true, 0};
+    const auto n = static_cast<std::uint16_t>(out - first);
+    for (std::uint16_t k = 0; k < n; ++k) first[k].left = static_cast<std::uint16_t>(n - k);
   }
   used = static_cast<std::size_t>(out - next.data());
   return true;
@@ -548,7 +559,8 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     for (const StayList::Entry* f = e + 1; f != end && f->key == e->key && f->sideB == e->sideB; ++f) {
       if (!other.collider || !self.collider) break;
       Component& c = *f->listener;
-      if (c.IsCreated() && !c.IsDestroyed()) Call<contact, Phase::Stay>(c, *other.collider);
+      if (c.IsCreated() && !c.IsDestroyed() && HearsStaysOf(c, *other.collider))
+        Call<contact, Phase::Stay>(c, *other.collider);
     }
     if (!e->sideB && p.a->collider && p.b->collider) Dispatch(*p.b, *p.a, Phase::Stay, contact);
   }

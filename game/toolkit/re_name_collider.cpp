@@ -8,9 +8,17 @@
 void ReNameCollider::OnCreate() {
   myRenderer = Object().GetComponent<engine::SpriteRenderer>();
   nameCurr = Object().Name();
+  HearStaysOfTargetLayers();
+}
+
+// Stays from objects outside the target layers are ignored, so the engine need not send them at all.
+void ReNameCollider::HearStaysOfTargetLayers() {
+  heardLayers = targetLayerMask;
+  Object().HearStaysFrom(*this, heardLayers);
 }
 
 void ReNameCollider::OnUpdate() {
+  if (targetLayerMask != heardLayers) HearStaysOfTargetLayers();  // the mask was changed while playing
   // The name follows whether anything covers the object; with neither that nor the name changed since
   // the last frame there is nothing to compare. A destroyed cover has had its end report; the handle
   // check only guards against one left behind.

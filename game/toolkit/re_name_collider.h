@@ -31,6 +31,8 @@ class ReNameCollider : public engine::Component {
   static void Reflect(engine::TypeBuilder<ReNameCollider>& t);
 
  private:
+  std::uint32_t heardLayers = 0;  // the layers the engine sends stays from (targetLayerMask when set)
+  [[gnu::noinline]] void HearStaysOfTargetLayers();
   // What OnUpdate last made the name agree with.
   bool nameKept = false;
   bool keptCovered = false;

@@ -307,6 +307,43 @@ TEST_F(PhysicsTest, ListenersAddedOrDestroyedWhilePlayingHearFromTheNextReportOn
   EXPECT_EQ(Count("A stay B"), 4);
 }
 
+// A listener that hears stays from some layers only: the others' stays do not reach it, on a steady step
+// or a careful one, while their begins and ends do; a layer changed while touching counts from the next
+// step.
+TEST_F(PhysicsTest, StaysReachAListenerOnlyFromTheLayersItHearsThemFrom) {
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
+  auto& c = Box("C", {1.2f, 0}, {1, 1}, false);
+  auto& elsewhere = Box("D", {20, 0}, {1, 1}, false);
+  b.Object().SetLayer(3);
+  c.Object().SetLayer(5);
+  a.Object().HearStaysFrom(*a.Object().GetComponent<ReportLog>(), 1u << 3);
+  Step(3);
+  auto heardByA = [&] {
+    std::vector<std::string> lines;
+    for (const std::string& line : log)
+      if (line.rfind("A ", 0) == 0) lines.push_back(line);
+    log.clear();
+    return lines;
+  };
+  EXPECT_EQ(Count("C stay A"), 2);  // the other side hears every stay
+  EXPECT_EQ(heardByA(), (std::vector<std::string>{"A begin B", "A begin C", "A stay B", "A stay B"}));
+  c.Object().SetLayer(3);
+  Step();
+  EXPECT_EQ(heardByA(), (std::vector<std::string>{"A stay B", "A stay C"}));
+  // B's stay hook switches a collider off: the rest of that step goes the careful way.
+  c.Object().SetLayer(5);
+  b.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
+    if (std::string(what) == "stay") elsewhere.SetEnabled(false);
+  };
+  Step();
+  b.Object().GetComponent<ReportLog>()->then = nullptr;
+  EXPECT_EQ(heardByA(), (std::vector<std::string>{"A stay B"}));
+  c.Object().transform.SetPosition(Vec2{9, 0});
+  Step();
+  EXPECT_EQ(heardByA(), (std::vector<std::string>{"A end C", "A stay B"}));
+}
+
 // Objects moved at random, a few at a time and now and then all at once: every step each side of each
 // pair hears exactly what the overlap did (begin, stay, end or nothing), whatever mix of pairs began and
 // ended since the last step.

@@ -154,6 +154,17 @@ TEST_F(RenameTest, ANameWrittenByOtherCodeIsPutRightInTheNextFrame) {
   EXPECT_EQ(Target().Name(), "block");
 }
 
+// The target layers can change while playing: a cover on a layer that has just been added is seen from
+// the next frames on.
+TEST_F(RenameTest, ALayerAddedToTheMaskWhilePlayingCoversFromThenOn) {
+  Place("Other", 0.2f);
+  Frames(2);
+  ASSERT_EQ(Target().Name(), "3");
+  Target().GetComponent<ReNameCollider>()->targetLayerMask |= 1u << 3;
+  Frames(3);
+  EXPECT_EQ(Target().Name(), "block");
+}
+
 // The object's own draw order is read from its renderer on every stay; once that renderer is gone it
 // counts as 0, so a cover at 5 (below the old 10) now lies above.
 TEST_F(RenameTest, AnObjectWhoseRendererIsDestroyedComparesAsDrawnAtZero) {
