@@ -511,7 +511,7 @@ void Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun
       SendTouching(*list[PlaceOf(list, e->key)], contact);
       stays.Changed(e->key);
     }
-    if (SceneObject::ComponentsEpoch() != epoch || !dirtyBodies.empty()) [[unlikely]]
+    if (SceneObject::ComponentsEpoch() != epoch || anyDirty) [[unlikely]]
       break;
   }
   run.at = e;

@@ -183,6 +183,7 @@ struct Impl {
   std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
   std::vector<BodyNode*> bodyList;
   std::vector<BodyNode*> dirtyBodies;
+  bool anyDirty = false;  // !dirtyBodies.empty(), one byte for the stay loop to look at after every call
   std::vector<ColliderNode*> touched;
   std::unordered_map<const Collider2D*, std::unique_ptr<ColliderNode>> colliderNodes;  // while the component lives
 
