@@ -15,6 +15,12 @@ class ReNameCollider : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Collider2D>> children;
   std::uint32_t targetLayerMask = 0;
+
+ private:
+  // Beside the mask (in what would be its padding): OnUpdate compares the two on every frame.
+  std::uint32_t heardLayers = 0;  // the layers the engine sends stays from (targetLayerMask when set)
+
+ public:
   std::vector<engine::Ref<engine::Collider2D>> collidedObjects;
   engine::Ref<engine::SpriteRenderer> myRenderer;
   std::string nameCurr;
@@ -31,7 +37,6 @@ class ReNameCollider : public engine::Component {
   static void Reflect(engine::TypeBuilder<ReNameCollider>& t);
 
  private:
-  std::uint32_t heardLayers = 0;  // the layers the engine sends stays from (targetLayerMask when set)
   [[gnu::noinline]] void HearStaysOfTargetLayers();
   // What OnUpdate last made the name agree with.
   bool nameKept = false;
