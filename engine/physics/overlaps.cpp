@@ -513,7 +513,7 @@ void Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun
       SendTouching(*list[PlaceOf(list, e->key)], contact);
       stays.Changed(e->key);
     }
-    if (SceneObject::ComponentsEpoch() != epoch || anyDirty) [[unlikely]]
+    if (SceneObject::ComponentsEpoch() != epoch || stopStays) [[unlikely]]
       break;
   }
   run.at = e;
@@ -522,8 +522,10 @@ void Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun
 template <bool contact>
 void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty) {
   // A step run by a hook inside another's delivery goes the careful way: the flat list of the delivery
-  // around it stays as that one's calls found it.
+  // around it stays as that one's calls found it, and that delivery goes on the careful way too (its
+  // pairs may have ended meanwhile).
   const bool nested = delivering > 0;
+  if (nested) stopStays = true;
   ++delivering;
   const std::uint64_t epoch = SceneObject::ComponentsEpoch();
   bool steady = !listDirty && dirtyBodies.empty() && !nested;
@@ -538,6 +540,7 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     --delivering;
     return;
   }
+  stopStays = false;  // no body is dirty (see `steady`) and no step runs inside this one yet
   FlatRun run{stays.entries.data()};
   const StayList::Entry* const end = run.at + stays.count;
   if (stays.count >= kFetchAheadEntries)

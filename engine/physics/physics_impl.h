@@ -183,7 +183,9 @@ struct Impl {
   std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
   std::vector<BodyNode*> bodyList;
   std::vector<BodyNode*> dirtyBodies;
-  bool anyDirty = false;  // !dirtyBodies.empty(), one byte for the stay loop to look at after every call
+  // Set when a body is marked dirty or a step runs inside a delivery: the flat stay loop, which starts
+  // with it clear, looks at this one byte after every call and goes the careful way from there.
+  bool stopStays = false;
   std::vector<ColliderNode*> touched;
   std::unordered_map<const Collider2D*, std::unique_ptr<ColliderNode>> colliderNodes;  // while the component lives
 

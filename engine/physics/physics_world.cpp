@@ -98,7 +98,7 @@ void Impl::MarkDirty(BodyNode& b) {
   if (b.dirty || b.dead) return;
   b.dirty = true;
   dirtyBodies.push_back(&b);
-  anyDirty = true;
+  stopStays = true;
 }
 
 void Impl::ColliderEnabled(Collider2D& c) {
@@ -189,7 +189,6 @@ void Impl::Sync() {
     if (!b->dead) SyncObject(*b);
   }
   dirtyBodies.clear();
-  anyDirty = false;
   if (bodyList.size() >= kFetchAheadBodies)
     SyncPoses<true>();
   else
@@ -463,7 +462,6 @@ void Impl::CollectGarbage() {
     return true;
   });
   std::erase_if(dirtyBodies, [](BodyNode* b) { return b->dead; });
-  anyDirty = !dirtyBodies.empty();
   std::erase_if(pendingEnds, [](const Report& r) { return !r.a->collider || !r.b->collider; });
   // The flattened stays learn which pairs left these lists (engine/physics/overlaps.cpp).
   auto dropDead = [](std::vector<PairNode*>& touching, StayList& stays) {

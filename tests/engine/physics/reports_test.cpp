@@ -431,6 +431,29 @@ TEST_F(PhysicsTest, StepsRunByAStayHookDeliverInFullAndTheStepAroundThemGoesOn) 
   b.Object().GetComponent<ReportLog>()->then = nullptr;
 }
 
+// A pair that a hook's own step ended hears no stay from the step around it afterwards.
+TEST_F(PhysicsTest, APairEndedByAStepRunInsideAStayHookHearsNoFurtherStayThatStep) {
+  Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
+  Box("C", {1.2f, 0}, {1, 1}, false);
+  auto& d = Box("D", {0, -1.2f}, {1, 1}, false);
+  Step(3);
+  bool done = false;
+  b.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
+    if (done || std::string(what) != "stay") return;
+    done = true;
+    d.Object().transform.SetPosition(Vec2{0, -9});
+    physics.FixedStep(world.GetTime().fixedDeltaTime);
+  };
+  log.clear();
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"A stay B", "B stay A",                                            //
+                                           "A end D", "D end A", "A stay B", "B stay A", "A stay C", "C stay A",  //
+                                           "A stay C", "C stay A"}))
+      << testing::PrintToString(log);
+  b.Object().GetComponent<ReportLog>()->then = nullptr;
+}
+
 // A steady step delivers its stays from a flattened list; a hook that changes something in the middle of
 // it must be heard exactly as if every report had been checked on its own: a listener added to an object
 // later in the step hears that object's next report, a collider switched off reports no more stays.
