@@ -399,9 +399,20 @@ TEST_F(PhysicsTest, RandomMovesReportEveryPairExactlyAsItsOverlapGoes) {
   EXPECT_GT(reports, 3000);  // the scene kept many pairs touching
 }
 
-// A hook may run physics steps of its own in the middle of a delivery, with pairs ending and beginning in
-// them: those steps deliver in full, and the delivery around them goes on with the pairs it had left.
-TEST_F(PhysicsTest, StepsRunByAStayHookDeliverInFullAndTheStepAroundThemGoesOn) {
+// A hook may run physics steps of its own in the middle of a delivery, with pairs ending (and beginning
+// again) in them: those steps deliver in full, and the delivery around them goes on with the pairs it has
+// left, as they are then: a pair that ended meanwhile hears no further stay.
+struct InnerStepCase {
+  friend void PrintTo(const InnerStepCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  bool dComesBack;  // D leaves in the first inner step; a second one puts it back
+  std::vector<std::string> thatStep;
+};
+
+class InnerSteps : public PhysicsTest, public testing::WithParamInterface<InnerStepCase> {};
+
+TEST_P(InnerSteps, StepsRunByAStayHookDeliverInFullAndTheStepAroundThemGoesOn) {
+  const InnerStepCase& c = GetParam();
   Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
   auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
   Box("C", {1.2f, 0}, {1, 1}, false);
@@ -414,45 +425,34 @@ TEST_F(PhysicsTest, StepsRunByAStayHookDeliverInFullAndTheStepAroundThemGoesOn) 
     done = true;
     d.Object().transform.SetPosition(Vec2{0, -9});
     physics.FixedStep(dt);
+    if (!c.dComesBack) return;
     d.Object().transform.SetPosition(Vec2{0, -1.2f});
     physics.FixedStep(dt);
   };
   log.clear();
   Step();
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "A stay B", "B stay A",                                                   // B's hook steps:
-                     "A end D", "D end A", "A stay B", "B stay A", "A stay C", "C stay A",     // D has gone,
-                     "A stay B", "B stay A", "A stay C", "C stay A", "A begin D", "D begin A",  // D is back;
-                     "A stay C", "C stay A", "A stay D", "D stay A"}))                         // the step goes on
-      << testing::PrintToString(log);
+  EXPECT_EQ(log, c.thatStep) << testing::PrintToString(log);
   log.clear();
   Step();
-  EXPECT_EQ(log, (std::vector<std::string>{"A stay B", "B stay A", "A stay C", "C stay A", "A stay D", "D stay A"}));
+  std::vector<std::string> next{"A stay B", "B stay A", "A stay C", "C stay A"};
+  if (c.dComesBack) next.insert(next.end(), {"A stay D", "D stay A"});
+  EXPECT_EQ(log, next);
   b.Object().GetComponent<ReportLog>()->then = nullptr;
 }
 
-// A pair that a hook's own step ended hears no stay from the step around it afterwards.
-TEST_F(PhysicsTest, APairEndedByAStepRunInsideAStayHookHearsNoFurtherStayThatStep) {
-  Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
-  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
-  Box("C", {1.2f, 0}, {1, 1}, false);
-  auto& d = Box("D", {0, -1.2f}, {1, 1}, false);
-  Step(3);
-  bool done = false;
-  b.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
-    if (done || std::string(what) != "stay") return;
-    done = true;
-    d.Object().transform.SetPosition(Vec2{0, -9});
-    physics.FixedStep(world.GetTime().fixedDeltaTime);
-  };
-  log.clear();
-  Step();
-  EXPECT_EQ(log, (std::vector<std::string>{"A stay B", "B stay A",                                            //
-                                           "A end D", "D end A", "A stay B", "B stay A", "A stay C", "C stay A",  //
-                                           "A stay C", "C stay A"}))
-      << testing::PrintToString(log);
-  b.Object().GetComponent<ReportLog>()->then = nullptr;
-}
+INSTANTIATE_TEST_SUITE_P(
+    StepsInsideADelivery, InnerSteps,
+    testing::Values(
+        InnerStepCase{"PairEndsAndBeginsAgain", true,
+                      {"A stay B", "B stay A",                                                    // B's hook steps:
+                       "A end D", "D end A", "A stay B", "B stay A", "A stay C", "C stay A",      // D has gone,
+                       "A stay B", "B stay A", "A stay C", "C stay A", "A begin D", "D begin A",  // D is back;
+                       "A stay C", "C stay A", "A stay D", "D stay A"}},                         // the step goes on
+        InnerStepCase{"PairEnds", false,
+                      {"A stay B", "B stay A",                                                // B's hook steps:
+                       "A end D", "D end A", "A stay B", "B stay A", "A stay C", "C stay A",  // D has gone;
+                       "A stay C", "C stay A"}}),                                            // the step goes on
+    [](const testing::TestParamInfo<InnerStepCase>& info) { return std::string(info.param.name); });
 
 // A steady step delivers its stays from a flattened list; a hook that changes something in the middle of
 // it must be heard exactly as if every report had been checked on its own: a listener added to an object
