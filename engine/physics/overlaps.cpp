@@ -300,16 +300,22 @@ bool HearsStaysOf(const Component& c, const Collider2D& other) {
   return (c.StayLayers() >> other.Object().Layer()) & 1u;
 }
 
+// One listener's call in a side's turn, checked as it comes: false once a collider of the pair is gone
+// (the side's turn is over then).
 template <bool contact, Phase phase>
-void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other, std::size_t from = 0) {
+bool CallChecked(Component& c, ColliderNode& self, ColliderNode& other) {
+  if (!other.collider || !self.collider) return false;
+  if constexpr (phase == Phase::Stay)
+    if (!HearsStaysOf(c, *other.collider)) return true;
+  if (c.IsCreated() && !c.IsDestroyed()) Call<contact, phase>(c, *other.collider);
+  return true;
+}
+
+template <bool contact, Phase phase>
+void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other) {
   const std::size_t n = list.size();
-  for (std::size_t i = from; i < n; ++i) {
-    if (!other.collider || !self.collider) return;
-    Component& c = *list[i];
-    if constexpr (phase == Phase::Stay)
-      if (!HearsStaysOf(c, *other.collider)) continue;
-    if (c.IsCreated() && !c.IsDestroyed()) Call<contact, phase>(c, *other.collider);
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (!CallChecked<contact, phase>(*list[i], self, other)) return;
 }
 }  // namespace
 
@@ -485,18 +491,16 @@ bool Impl::PatchStays(const std::vector<PairNode*>& list, StayList& stays) {
   return true;
 }
 
-
-// Calls the flat list's entries from `run.at` until the end or until a hook changed something (then
-// `run.at` is the entry whose call made the change). With `fetchAhead`, the memory the coming calls
+// Calls the flat list's entries from `e` until the end or until a hook changed something, and returns
+// where it stopped (the entry whose call made the change, or `end`). With `fetchAhead`, the memory the coming calls
 // start from (their component, the collider they are given, its object) is asked for a few entries
 // early: in a large scene those sit outside the caches and every call would otherwise wait for them in
 // turn. A small scene's are in the caches already, and its loop does without the extra instructions.
 template <bool contact, bool fetchAhead>
-void Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun& run, const StayList::Entry* end,
-                    std::uint64_t epoch) {
+const StayList::Entry* Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* e,
+                                      const StayList::Entry* end, std::uint64_t epoch) {
   // Entries ahead: the first reads, the other object they lead to, that object's component list.
   constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;
-  const StayList::Entry* e = run.at;
   for (; e != end; ++e) {
     if constexpr (fetchAhead) {
       if (end - e > far) {
@@ -516,7 +520,7 @@ void Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun
     if (SceneObject::ComponentsEpoch() != epoch || stopStays) [[unlikely]]
       break;
   }
-  run.at = e;
+  return e;
 }
 
 template <bool contact>
@@ -541,13 +545,11 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     return;
   }
   stopStays = false;  // no body is dirty (see `steady`) and no step runs inside this one yet
-  FlatRun run{stays.entries.data()};
-  const StayList::Entry* const end = run.at + stays.count;
-  if (stays.count >= kFetchAheadEntries)
-    RunStays<contact, true>(list, stays, run, end, epoch);
-  else
-    RunStays<contact, false>(list, stays, run, end, epoch);
-  const StayList::Entry* e = run.at;
+  const StayList::Entry* const begin = stays.entries.data();
+  const StayList::Entry* const end = begin + stays.count;
+  const StayList::Entry* const e = stays.count >= kFetchAheadEntries
+                                       ? RunStays<contact, true>(list, stays, begin, end, epoch)
+                                       : RunStays<contact, false>(list, stays, begin, end, epoch);
   if (e == end) {
     --delivering;
     return;
@@ -561,12 +563,8 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
   if (e->listener) {
     ColliderNode& self = e->sideB ? *p.b : *p.a;
     ColliderNode& other = e->sideB ? *p.a : *p.b;
-    for (const StayList::Entry* f = e + 1; f != end && f->key == e->key && f->sideB == e->sideB; ++f) {
-      if (!other.collider || !self.collider) break;
-      Component& c = *f->listener;
-      if (c.IsCreated() && !c.IsDestroyed() && HearsStaysOf(c, *other.collider))
-        Call<contact, Phase::Stay>(c, *other.collider);
-    }
+    for (const StayList::Entry* f = e + 1; f != end && f->key == e->key && f->sideB == e->sideB; ++f)
+      if (!CallChecked<contact, Phase::Stay>(*f->listener, self, other)) break;
     if (!e->sideB && p.a->collider && p.b->collider) Dispatch(*p.b, *p.a, Phase::Stay, contact);
   }
   DeliverTouchingFrom<contact>(list, place + 1);

@@ -280,18 +280,14 @@ struct Impl {
   // its begin, or none for a pair without listeners; false when the pair cannot be listed now.
   template <bool contact>
   bool ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entry>& next, std::size_t& used);
-  // Where the flat list's calls stopped.
-  struct FlatRun {
-    const StayList::Entry* at;
-  };
   // Loops from this many stay entries or bodies on fetch ahead (see RunStays, SyncPoses): about the size
   // at which what they read (a few hundred bytes an entry or body) outgrows a core's own cache. Below it
   // the extra instructions cost more than they save (paired runs at 1,000 objects).
   static constexpr std::size_t kFetchAheadEntries = 8192;
   static constexpr std::size_t kFetchAheadBodies = 2048;
   template <bool contact, bool fetchAhead>
-  void RunStays(const std::vector<PairNode*>& list, StayList& stays, FlatRun& run, const StayList::Entry* end,
-                std::uint64_t epoch);
+  const StayList::Entry* RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* from,
+                                 const StayList::Entry* end, std::uint64_t epoch);
   template <bool contact>
   void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);

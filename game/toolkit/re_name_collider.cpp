@@ -42,11 +42,6 @@ void ReNameCollider::KeepName() {
   keptNameVersion = Object().NameVersion();
 }
 
-inline const engine::SpriteRenderer* ReNameCollider::MyRenderer() {
-  if (Object().ComponentsVersion() == seenRendererVersion) return seenRenderer;
-  return SeeRenderer();
-}
-
 const engine::SpriteRenderer* ReNameCollider::SeeRenderer() {
   seenRenderer = myRenderer.Get();
   const bool own = seenRenderer && &seenRenderer->Object() == &Object();
@@ -94,7 +89,7 @@ void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
 }
 
 void ReNameCollider::StayLookingUp(engine::Collider2D& other) {
-  Decide(other, other.Object().GetComponent<engine::SpriteRenderer>(), MyRenderer());
+  Decide(other, other.Object().GetComponent<engine::SpriteRenderer>(), SeeRenderer());
 }
 
 void ReNameCollider::OnOverlapEnd(engine::Collider2D& other) { Remove(other); }

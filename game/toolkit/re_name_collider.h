@@ -49,8 +49,7 @@ class ReNameCollider : public engine::Component {
   // has).
   const engine::SpriteRenderer* seenRenderer = nullptr;
   std::uint64_t seenRendererVersion = ~std::uint64_t{0};
-  const engine::SpriteRenderer* MyRenderer();
-  [[gnu::noinline]] const engine::SpriteRenderer* SeeRenderer();
+  const engine::SpriteRenderer* SeeRenderer();  // looks again, and keeps what it found
   [[gnu::noinline]] void KeepName();
   bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
   void Decide(engine::Collider2D& other, const engine::SpriteRenderer* theirs, const engine::SpriteRenderer* mine);
