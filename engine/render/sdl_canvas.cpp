@@ -14,6 +14,7 @@
 #include "engine/render/sdl_detail.h"
 #include "engine/render/sprite_header.h"
 #include "engine/render/sprite_raster_cache.h"
+#include "engine/render/svg_rasteriser.h"
 #include "engine/scene/assets.h"
 
 namespace engine {
@@ -78,19 +79,20 @@ SDL_Surface* Sprite::Impl::RasterFor(float scale, int& step) {
   SDL_Surface* surface = cached ? ReadCachedRaster(sourceHash, w, h) : nullptr;
   if (!surface) {
     auto t0 = std::chrono::steady_clock::now();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    surface = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
+    std::uint32_t madeBy = 0;
+    std::string error;
+    surface = RasteriseSvg(bytes.data(), bytes.size(), w, h, madeBy, error);
     SpriteRasterCounters& stats = SpriteRasterStats();
     stats.rasterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++stats.rasterised;
     if (!surface) {
       Log::Warning("sprite '" + path + "' cannot be rasterised at " + std::to_string(w) + "x" + std::to_string(h) +
-                   " (" + IMG_GetError() + ")");
+                   " (" + error + ")");
       rasters[step] = nullptr;  // said once: not tried again every frame
       return nullptr;
     }
-    if (cached) WriteCachedRaster(sourceHash, w, h, surface);
+    // The cache keeps the fast rasteriser's pixels only (a run without it does not mix in its own).
+    if (cached && madeBy == SvgRasteriserVersion()) WriteCachedRaster(sourceHash, w, h, surface);
   }
   rasters[step] = surface;
   return surface;

@@ -1,7 +1,6 @@
 #include "engine/render/sprite_raster_cache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <xxhash.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/svg_rasteriser.h"
 
 namespace engine {
 namespace {
@@ -50,10 +50,7 @@ constexpr std::time_t kStaleTempSeconds = 5 * 60;
 // within the last minutes hardly matters, and most hits then cost no write to the file's metadata.
 constexpr std::time_t kTouchAfterSeconds = 10 * 60;
 
-std::uint32_t RasteriserVersion() {
-  const SDL_version* v = IMG_Linked_Version();
-  return (static_cast<std::uint32_t>(v->major) << 16) | (static_cast<std::uint32_t>(v->minor) << 8) | v->patch;
-}
+std::uint32_t RasteriserVersion() { return SvgRasteriserVersion(); }
 
 void Put32(unsigned char* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));

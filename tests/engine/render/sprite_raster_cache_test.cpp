@@ -18,6 +18,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_header.h"
 #include "engine/render/sprite_raster_cache.h"
+#include "engine/render/svg_rasteriser.h"
 #include "engine/render/video.h"
 #include "support/process_temp.h"
 
@@ -133,6 +134,20 @@ TEST_F(SpriteRasterCacheTest, ASpriteDrawnFromTheCacheIsTheSameAsOneRasterisedFr
   Write(art, kOtherArt);
   EXPECT_EQ(Draw(art), Fresh(other));
   EXPECT_EQ(Files().size(), 2u);
+}
+
+// A run without the fast rasteriser draws its sprites all the same but keeps none of its own pixels:
+// the files are keyed by the fast one's version, and would otherwise hold another rasteriser's output.
+TEST_F(SpriteRasterCacheTest, RastersOfTheBuiltInRasteriserAreNotKept) {
+  engine::SetSpriteRasterCacheDirectory(cache);
+  engine::ForceBuiltInSvgRasteriserForTests(true);
+  std::vector<std::uint32_t> slow = Draw(art);
+  engine::ForceBuiltInSvgRasteriserForTests(false);
+  ASSERT_FALSE(slow.empty());
+  EXPECT_NE(slow[42 * 170 + 55], slow[0]) << "the art is drawn";
+  EXPECT_TRUE(Files().empty());
+  Draw(art);
+  EXPECT_EQ(Files().size(), 1u);
 }
 
 struct Damage {
