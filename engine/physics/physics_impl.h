@@ -96,6 +96,7 @@ struct BodyNode {
   // ApplyBodySettings gives a body a velocity). The others are not looked at after the step.
   bool stepMoves = false;
   BodyConstraints constraints = BodyConstraints::None;
+  bool inMovingList = false;  // in Impl::movingBodies
   Vec2 scale{1, 1};
   b2Vec2 position{0, 0};
   float angle = 0;                 // radians
@@ -182,6 +183,11 @@ struct Impl {
 
   std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
   std::vector<BodyNode*> bodyList;
+  // The bodies the steps' before and after passes look at (see Impl::MovesOrIsHeld): every body that the
+  // simulation can move or whose axes are frozen, perhaps with some that no longer are, which the next
+  // before pass drops. A scene of 5,000 still objects walks a handful instead of all their nodes.
+  std::vector<BodyNode*> movingBodies;
+  bool movingUnsorted = false;  // kept in bodyList's order, as the passes walked that list
   std::vector<BodyNode*> dirtyBodies;
   // Set when a body is marked dirty or a step runs inside a delivery: the flat stay loop, which starts
   // with it clear, looks at this one byte after every call and goes the careful way from there.
@@ -235,6 +241,7 @@ struct Impl {
   void ApplyPose(BodyNode& b);
   void EnsureBody(BodyNode& b);
   void ApplyBodySettings(BodyNode& b);
+  static bool MovesOrIsHeld(const BodyNode& b);
   void Insert(ColliderNode& c);
   void Remove(ColliderNode& c);
   void Rebuild(ColliderNode& c);  // shape or trigger changed while in the world

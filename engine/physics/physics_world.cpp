@@ -175,6 +175,8 @@ void Impl::ReleaseBodyIfUnused(BodyNode& b) {
   bodyList[b.listIndex] = last;
   last->listIndex = b.listIndex;
   bodyList.pop_back();
+  if (b.inMovingList) std::erase(movingBodies, &b);
+  movingUnsorted |= !movingBodies.empty();  // `last` has a new place
   auto it = bodies.find(b.object);
   deadBodies.push_back(std::move(it->second));
   bodies.erase(it);
@@ -285,6 +287,17 @@ void Impl::ApplyBodySettings(BodyNode& b) {
   }
   const b2Vec2 v = b.body->GetLinearVelocity();
   b.stepMoves = type == b2_dynamicBody || v.x != 0 || v.y != 0 || b.body->GetAngularVelocity() != 0;
+  if (MovesOrIsHeld(b) && !b.inMovingList) {
+    b.inMovingList = true;
+    movingBodies.push_back(&b);
+    movingUnsorted = true;
+  }
+}
+
+// What puts a body in movingBodies: only ApplyBodySettings changes either.
+bool Impl::MovesOrIsHeld(const BodyNode& b) {
+  return b.stepMoves || Has(b.constraints, BodyConstraints::FreezePositionX) ||
+         Has(b.constraints, BodyConstraints::FreezePositionY);
 }
 
 void Impl::ApplyPose(BodyNode& b) {
@@ -400,7 +413,17 @@ void Impl::Touch(ColliderNode& c) {
 // Box2D has no per-axis lock: a frozen axis gets no velocity before the step and its position back
 // after it, so the simulation never moves the body along it.
 void Impl::PreStep() {
-  for (BodyNode* b : bodyList) {
+  std::erase_if(movingBodies, [](BodyNode* b) {
+    if (MovesOrIsHeld(*b)) return false;
+    b->inMovingList = false;
+    return true;
+  });
+  if (movingUnsorted) {
+    std::sort(movingBodies.begin(), movingBodies.end(),
+              [](const BodyNode* x, const BodyNode* y) { return x->listIndex < y->listIndex; });
+    movingUnsorted = false;
+  }
+  for (BodyNode* b : movingBodies) {
     // The constraints first: they sit in the node, the body's type in Box2D's memory.
     bool fx = Has(b->constraints, BodyConstraints::FreezePositionX);
     bool fy = Has(b->constraints, BodyConstraints::FreezePositionY);
@@ -415,7 +438,7 @@ void Impl::PreStep() {
 }
 
 void Impl::PostStep() {
-  for (BodyNode* b : bodyList) {
+  for (BodyNode* b : movingBodies) {
     b2Body* body = b->body;
     if (!b->stepMoves || !body || body->GetType() == b2_staticBody) continue;
     b2Vec2 p = body->GetPosition();
