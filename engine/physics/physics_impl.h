@@ -101,7 +101,6 @@ struct BodyNode {
   b2Vec2 position{0, 0};
   float angle = 0;                 // radians
   b2Vec2 stepStart{0, 0};          // position before the step, for frozen axes
-  TransformChain chain;  // as last synced
 };
 
 struct PairNode {
@@ -183,6 +182,10 @@ struct Impl {
 
   std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
   std::vector<BodyNode*> bodyList;
+  // Each body's transform chain as last synced, at its place in bodyList: the pass that looks for moved
+  // objects reads this array and the transforms, not the nodes.
+  std::vector<TransformChain> chains;
+  TransformChain& ChainOf(const BodyNode& b) { return chains[b.listIndex]; }
   // The bodies the steps' before and after passes look at (see Impl::MovesOrIsHeld): every body that the
   // simulation can move or whose axes are frozen, perhaps with some that no longer are, which the next
   // before pass drops. A scene of 5,000 still objects walks a handful instead of all their nodes.

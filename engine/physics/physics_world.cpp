@@ -90,6 +90,7 @@ BodyNode& Impl::BodyFor(SceneObject& object) {
     slot->object = &object;
     slot->listIndex = bodyList.size();
     bodyList.push_back(slot.get());
+    chains.emplace_back();
   }
   return *slot;
 }
@@ -173,8 +174,10 @@ void Impl::ReleaseBodyIfUnused(BodyNode& b) {
   b.dead = true;
   BodyNode* last = bodyList.back();
   bodyList[b.listIndex] = last;
+  chains[b.listIndex] = std::move(chains.back());
   last->listIndex = b.listIndex;
   bodyList.pop_back();
+  chains.pop_back();
   if (b.inMovingList) std::erase(movingBodies, &b);
   movingUnsorted |= !movingBodies.empty();  // `last` has a new place
   auto it = bodies.find(b.object);
@@ -197,24 +200,24 @@ void Impl::Sync() {
     SyncPoses<false>();
 }
 
-// Every body's transform chain against what was applied. In a large scene the bodies, their objects and
-// their chains lie outside the caches; with `fetchAhead` the loop asks for them a few bodies early, so
-// the looks do not wait on memory one after the other (a small scene's loop does without).
+// Every body's transform chain against what was applied. The chains lie in one array, which the loop
+// reads in order; the transforms lie with their objects, outside the caches in a large scene, so with
+// `fetchAhead` the loop asks for them a few bodies early and the looks do not wait on memory one after
+// the other (a small scene's loop does without). A node is read only when its chain no longer holds: a
+// body without a simulation body just records the chain then.
 template <bool fetchAhead>
 void Impl::SyncPoses() {
-  constexpr std::size_t far = 8, near = 4;
-  const std::size_t n = bodyList.size();
+  constexpr std::size_t ahead = 6;
+  const std::size_t n = chains.size();
   for (std::size_t i = 0; i < n; ++i) {
     if constexpr (fetchAhead) {
-      if (i + far < n) __builtin_prefetch(bodyList[i + far]);
-      if (i + near < n) {
-        const BodyNode& ahead = *bodyList[i + near];
-        __builtin_prefetch(&ahead.object->transform);
-        __builtin_prefetch(ahead.chain.Storage());
-      }
+      if (i + ahead < n)
+        if (const Transform* t = chains[i + ahead].First()) __builtin_prefetch(t);
     }
+    if (chains[i].StillHolds()) continue;
     BodyNode& b = *bodyList[i];
-    if (b.body && !b.chain.Matches(b.object->transform)) ApplyPose(b);
+    if (b.body) ApplyPose(b);
+    else chains[i].Record(b.object->transform);
   }
 }
 
@@ -260,7 +263,7 @@ void Impl::EnsureBody(BodyNode& b) {
   b.position = def.position;
   b.angle = def.angle;
   b.scale = {s.x, s.y};
-  b.chain.Record(b.object->transform);
+  ChainOf(b).Record(b.object->transform);
 }
 
 void Impl::ApplyBodySettings(BodyNode& b) {
@@ -306,7 +309,7 @@ void Impl::ApplyPose(BodyNode& b) {
   Vec3 s3 = t.LossyScale();
   Vec2 s{s3.x, s3.y};
   float angle = t.Rotation() * kDegToRad;
-  b.chain.Record(b.object->transform);
+  ChainOf(b).Record(b.object->transform);
   bool rescaled = !(s == b.scale);
   b.scale = s;
   b.position.Set(p.x, p.y);
@@ -465,7 +468,7 @@ void Impl::PostStep() {
     Transform& t = b->object->transform;
     t.SetPosition({p.x, p.y, t.Position().z});
     if (turned) t.SetRotation(angle * kRadToDeg);
-    b->chain.Record(b->object->transform);
+    ChainOf(*b).Record(b->object->transform);
     for (ColliderNode* c : b->colliders) {
       if (!c->inWorld) continue;
       c->xf.Set(p, angle);
