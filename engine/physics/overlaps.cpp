@@ -21,26 +21,87 @@ namespace engine::physics_detail {
 namespace {
 bool ByKey(const PairNode* x, const PairNode* y) { return x->key < y->key; }
 
-// Keeps `touching` sorted: drops the pairs that ended or died, merges in the ones that began; the stay
-// list learns the keys of both.
-void Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty, StayList& stays) {
-  if (dirty) {
+// The place of the pair with `key` in the touching list, which is sorted by key: where it is, or where
+// it would be.
+std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
+  auto at = std::lower_bound(list.begin(), list.end(), key, [](const PairNode* p, std::uint64_t k) { return p->key < k; });
+  return static_cast<std::size_t>(at - list.begin());
+}
+
+}  // namespace
+
+// Drops from the sorted `touching` list the pairs that died, and with `deadOnly` false those that stopped
+// touching too, telling the stay list their keys. The
+// pairs that can be gone are the ones whose keys `left` holds, when it holds them all: they are found by
+// key and the list is closed up in one pass over its pointers. Else every pair is looked at, which in a
+// large scene is a look at memory per pair.
+void Impl::DropLeft(std::vector<PairNode*>& touching, const TouchingLeft& left, StayList& stays, bool deadOnly) {
+  auto gone = [deadOnly](const PairNode& p) { return p.dead || (!deadOnly && !p.touching); };
+  if (left.overflowed) {
     std::erase_if(touching, [&](PairNode* p) {
-      if (!p->dead && p->touching) return false;
+      if (!gone(*p)) return false;
       stays.Changed(p->key);
       return true;
     });
+    return;
+  }
+  std::vector<std::size_t>& places = dropPlaces;
+  places.clear();
+  for (std::uint64_t key : left.keys) {
+    const std::size_t place = PlaceOf(touching, key);
+    if (place == touching.size() || touching[place]->key != key || !gone(*touching[place])) continue;
+    places.push_back(place);
+  }
+  if (places.empty()) return;
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::size_t out = places.front(), next = 0;
+  for (std::size_t i = places.front(); i < touching.size(); ++i) {
+    if (next < places.size() && places[next] == i) {
+      stays.Changed(touching[i]->key);
+      ++next;
+      continue;
+    }
+    touching[out++] = touching[i];
+  }
+  touching.resize(out);
+}
+
+// Keeps `touching` sorted: drops the pairs that ended or died, merges in the ones that began; the stay
+// list learns the keys of both. A few begun pairs go in at places found by key, moving the pointers
+// behind them once; many are merged.
+void Impl::Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty, TouchingLeft& left,
+                   StayList& stays) {
+  if (dirty) {
+    DropLeft(touching, left, stays, false);
+    left.Clear();
     dirty = false;
   }
   if (begun.empty()) return;
   std::sort(begun.begin(), begun.end(), ByKey);
   for (const PairNode* p : begun) stays.Changed(p->key);
-  auto middle = static_cast<std::ptrdiff_t>(touching.size());
-  touching.insert(touching.end(), begun.begin(), begun.end());
-  std::inplace_merge(touching.begin(), touching.begin() + middle, touching.end(), ByKey);
+  const std::size_t old = touching.size();
+  touching.resize(old + begun.size());
+  if (begun.size() > TouchingLeft::kMost) {
+    std::copy(begun.begin(), begun.end(), touching.begin() + static_cast<std::ptrdiff_t>(old));
+    std::inplace_merge(touching.begin(), touching.begin() + static_cast<std::ptrdiff_t>(old), touching.end(), ByKey);
+  } else {
+    // From the back: each begun pair after the old ones with its key or a lower one (as the merge puts
+    // it), the old ones behind it moved up once.
+    auto unmoved = touching.begin() + static_cast<std::ptrdiff_t>(old), write = touching.end();
+    for (auto b = begun.end(); b != begun.begin();) {
+      PairNode* p = *--b;
+      auto at = std::upper_bound(touching.begin(), unmoved, p->key,
+                                 [](std::uint64_t k, const PairNode* q) { return k < q->key; });
+      write = std::move_backward(at, unmoved, write);
+      *--write = p;
+      unmoved = at;
+    }
+  }
   begun.clear();
 }
 
+namespace {
 void DropFrom(std::vector<PairNode*>& list, PairNode* p) {
   auto it = std::find(list.begin(), list.end(), p);
   if (it == list.end()) return;
@@ -79,7 +140,7 @@ void Impl::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
 void Impl::UpdateOverlaps() {
   ++stamp;
-  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapStays);  // removals made between steps
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapsLeft, overlapStays);  // removals made between steps
   phase.UpdatePairs(this);
   // Only pairs of colliders that moved or changed can have changed. The list keeps its storage.
   std::vector<PairNode*>& work = pairsToTest;
@@ -95,7 +156,7 @@ void Impl::UpdateOverlaps() {
   touched.clear();
   freshPairs.clear();
   for (PairNode* p : work) Evaluate(*p);
-  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapStays);
+  Refresh(overlapsTouching, begunOverlaps, overlapsDirty, overlapsLeft, overlapStays);
 }
 
 void Impl::Evaluate(PairNode& p) {
@@ -112,14 +173,14 @@ void Impl::Evaluate(PairNode& p) {
     begunOverlaps.push_back(&p);
   } else {
     QueueEnd(p, false);
-    overlapsDirty = true;
+    overlapsLeft.Note(p.key, overlapsDirty);
   }
 }
 
 void Impl::RemovePair(PairNode& p) {
   if (p.touching) {
     QueueEnd(p, false);
-    overlapsDirty = true;
+    overlapsLeft.Note(p.key, overlapsDirty);
   }
   p.touching = false;
   p.dead = true;
@@ -174,7 +235,7 @@ void Impl::UpdateContacts() {
     }
     it = EndContact(it);
   }
-  Refresh(contactsTouching, begunContacts, contactsDirty, contactStays);
+  Refresh(contactsTouching, begunContacts, contactsDirty, contactsLeft, contactStays);
 }
 
 // Reports the pair's end and retires it; returns the next pair.
@@ -185,7 +246,7 @@ Impl::ContactMap::iterator Impl::EndContact(ContactMap::iterator it) {
   p.dead = true;
   --p.a->contactCount;
   --p.b->contactCount;
-  contactsDirty = true;
+  contactsLeft.Note(p.key, contactsDirty);
   DropFrom(begunContacts, &p);
   deadPairs.push_back(std::move(it->second));
   return contactPairs.erase(it);
@@ -391,13 +452,6 @@ bool Impl::ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entr
 }
 
 namespace {
-// The place of the pair with `key` in the touching list, which is sorted by key: where it is, or where
-// it would be.
-std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
-  auto at = std::lower_bound(list.begin(), list.end(), key, [](const PairNode* p, std::uint64_t k) { return p->key < k; });
-  return static_cast<std::size_t>(at - list.begin());
-}
-
 // Appends the entries [from, to) to `next` at `used`.
 void CopyEntries(const StayList::Entry* from, const StayList::Entry* to, std::vector<StayList::Entry>& next,
                  std::size_t& used) {

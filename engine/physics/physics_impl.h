@@ -204,12 +204,36 @@ struct Impl {
   std::vector<std::unique_ptr<PairNode>> freePairs;
   std::unique_ptr<PairNode> NewPair();
 
+  // The keys of the pairs that stopped touching or died since their touching list was last refreshed
+  // (each such change makes the list dirty), so the refresh finds them by key; past kMost of them it
+  // looks at every pair instead.
+  struct TouchingLeft {
+    static constexpr std::size_t kMost = 64;
+    std::vector<std::uint64_t> keys;
+    bool overflowed = false;
+    void Note(std::uint64_t key, bool& dirty) {
+      dirty = true;
+      if (overflowed) return;
+      if (keys.size() == kMost) overflowed = true;
+      else keys.push_back(key);
+    }
+    void Clear() {
+      keys.clear();
+      overflowed = false;
+    }
+  };
+  std::vector<std::size_t> dropPlaces;  // DropLeft's own, kept between steps
+  void DropLeft(std::vector<PairNode*>& touching, const TouchingLeft& left, StayList& stays, bool deadOnly);
+  void Refresh(std::vector<PairNode*>& touching, std::vector<PairNode*>& begun, bool& dirty, TouchingLeft& left,
+               StayList& stays);
+
   using PairMap = std::pmr::unordered_map<std::uint64_t, std::unique_ptr<PairNode>>;
   PairMap overlapPairs{&pairTablePool};  // candidates
   std::vector<PairNode*> overlapsTouching;  // sorted by key
   std::vector<PairNode*> freshPairs, begunOverlaps;
   std::vector<PairNode*> pairsToTest;  // UpdateOverlaps' own, kept between steps
   bool overlapsDirty = false;
+  TouchingLeft overlapsLeft;
   StayList overlapStays;
 
   using ContactMap = PairMap;
@@ -217,6 +241,7 @@ struct Impl {
   std::vector<PairNode*> contactsTouching;  // sorted by key
   std::vector<PairNode*> begunContacts;
   bool contactsDirty = false;
+  TouchingLeft contactsLeft;
   StayList contactStays;
 
   std::vector<Report> pendingEnds;

@@ -489,16 +489,11 @@ void Impl::CollectGarbage() {
   });
   std::erase_if(dirtyBodies, [](BodyNode* b) { return b->dead; });
   std::erase_if(pendingEnds, [](const Report& r) { return !r.a->collider || !r.b->collider; });
-  // The flattened stays learn which pairs left these lists (engine/physics/overlaps.cpp).
-  auto dropDead = [](std::vector<PairNode*>& touching, StayList& stays) {
-    std::erase_if(touching, [&](PairNode* p) {
-      if (!p->dead) return false;
-      stays.Changed(p->key);
-      return true;
-    });
-  };
-  dropDead(overlapsTouching, overlapStays);
-  dropDead(contactsTouching, contactStays);
+  // Dead pairs leave the touching lists before their nodes go back to the pool (the ones that merely
+  // stopped touching wait for the next refresh). A pair leaves its list's qualification only by a change
+  // that makes the list dirty, so a clean list holds no dead pair.
+  if (overlapsDirty) DropLeft(overlapsTouching, overlapsLeft, overlapStays, true);
+  if (contactsDirty) DropLeft(contactsTouching, contactsLeft, contactStays, true);
   std::erase_if(freshPairs, [](PairNode* p) { return p->dead; });
   for (auto& p : deadPairs) freePairs.push_back(std::move(p));
   deadPairs.clear();
