@@ -1,11 +1,54 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
 namespace engine {
+namespace {
+
+// The version counters of every transform, in blocks that never move. A counter freed with its
+// transform is handed out again as it stands and bumped, so its numbers only ever go up.
+class VersionCounters {
+ public:
+  std::uint32_t* Take() {
+    std::uint32_t* c;
+    if (!free.empty()) {
+      c = free.back();
+      free.pop_back();
+    } else {
+      if (usedInLast == kBlock) {
+        blocks.push_back(std::make_unique<std::uint32_t[]>(kBlock));
+        usedInLast = 0;
+      }
+      c = &blocks.back()[usedInLast++];
+    }
+    ++*c;
+    return c;
+  }
+  void Give(std::uint32_t* c) { free.push_back(c); }
+
+ private:
+  static constexpr std::size_t kBlock = 1024;  // 4 KB
+  std::vector<std::unique_ptr<std::uint32_t[]>> blocks;
+  std::size_t usedInLast = kBlock;
+  std::vector<std::uint32_t*> free;
+};
+
+// Never destroyed: transforms of objects that static storage keeps may go after it would.
+VersionCounters& Counters() {
+  static auto* counters = new VersionCounters;
+  return *counters;
+}
+
+}  // namespace
+
+Transform::Transform(SceneObject& owner) : owner(&owner), version(Counters().Take()) {}
+
+Transform::~Transform() { Counters().Give(version); }
 
 Vec3 Transform::ApplyLocal(Vec3 p) const {
   Vec2 scaled{p.x * localScale.x, p.y * localScale.y};

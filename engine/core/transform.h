@@ -14,7 +14,8 @@ class SceneObject;
 
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : owner(&owner) {}
+  explicit Transform(SceneObject& owner);
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -50,8 +51,12 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
 
   // Bumped on every pose or hierarchy change of this object (not of its ancestors): physics uses it to
-  // tell when an object was moved through its transform.
-  std::uint32_t Version() const { return version; }
+  // tell when an object was moved through its transform. A new transform starts at a number no earlier
+  // holder of its counter had, so a version remembered of a transform that is gone never matches.
+  std::uint32_t Version() const { return *version; }
+  // Where the version is kept: the counters of all transforms lie together in blocks of their own, so a
+  // pass that checks many transforms' versions (TransformChain) reads those blocks, not the transforms.
+  const std::uint32_t* VersionCounter() const { return version; }
 
   // Marks this transform as one the interface lays out (a RectTransform's): its pose changes are
   // counted in InterfaceMoves, so the layout runs again only after one of them moved.
@@ -63,8 +68,10 @@ class Transform {
   friend class SceneObject;
   Vec3 ApplyLocal(Vec3 p) const;
   Vec3 InverseLocal(Vec3 p) const;
+  // Every change of the pose or of the parent of this transform comes through here (the parent is
+  // written elsewhere only for objects being created or destroyed).
   void Touch() {
-    ++version;
+    ++*version;
     if (layoutWatched) ++interfaceMoves;
   }
 
@@ -74,7 +81,7 @@ class Transform {
   Vec3 localPosition;
   float localRotation = 0;
   Vec3 localScale = Vec3::One();
-  std::uint32_t version = 0;
+  std::uint32_t* version;
   bool layoutWatched = false;
   static inline std::uint64_t interfaceMoves = 0;
 };

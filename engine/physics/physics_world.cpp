@@ -201,10 +201,10 @@ void Impl::Sync() {
 }
 
 // Every body's transform chain against what was applied. The chains lie in one array, which the loop
-// reads in order; the transforms lie with their objects, outside the caches in a large scene, so with
-// `fetchAhead` the loop asks for them a few bodies early and the looks do not wait on memory one after
-// the other (a small scene's loop does without). A node is read only when its chain no longer holds: a
-// body without a simulation body just records the chain then.
+// reads in order, and what they compare, the transforms' version counters, in blocks of their own, so
+// the loop reads neither the nodes nor the transforms; with `fetchAhead` it asks for the counters a few
+// bodies early (a small scene's loop does without). A node is read only when its chain no longer holds:
+// a body without a simulation body just records the chain then.
 template <bool fetchAhead>
 void Impl::SyncPoses() {
   constexpr std::size_t ahead = 6;
@@ -212,7 +212,7 @@ void Impl::SyncPoses() {
   for (std::size_t i = 0; i < n; ++i) {
     if constexpr (fetchAhead) {
       if (i + ahead < n)
-        if (const Transform* t = chains[i + ahead].First()) __builtin_prefetch(t);
+        if (const std::uint32_t* c = chains[i + ahead].FirstCounter()) __builtin_prefetch(c);
     }
     if (chains[i].StillHolds()) continue;
     BodyNode& b = *bodyList[i];

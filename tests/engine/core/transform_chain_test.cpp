@@ -58,4 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"TheLeafReparented", [](Tower& t) { t.leaf.transform.SetParent(&t.top.transform); }, false}),
     [](const testing::TestParamInfo<Change>& i) { return std::string(i.param.name); });
 
+// A chain outlives the transforms it names when their objects go first; the counters they leave are
+// handed to new transforms, which must not look like the old ones at their old versions.
+TEST(TransformChain, ATransformMadeWhereOneWentDoesNotMatchItsChain) {
+  engine::World world;
+  engine::TransformChain chains[8];
+  for (auto& chain : chains) {
+    engine::SceneObject& gone = world.CreateObject("gone");
+    chain.Record(gone.transform);
+    ASSERT_TRUE(chain.StillHolds());
+    world.Destroy(gone);
+    world.Frame(0.01);
+  }
+  for (int i = 0; i < 8; ++i) world.CreateObject("new");
+  for (const auto& chain : chains) EXPECT_FALSE(chain.StillHolds());
+}
+
 }  // namespace
