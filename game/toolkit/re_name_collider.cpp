@@ -45,7 +45,7 @@ void ReNameCollider::KeepName() {
 const engine::SpriteRenderer* ReNameCollider::SeeRenderer() {
   seenRenderer = myRenderer.Get();
   const bool own = seenRenderer && &seenRenderer->Object() == &Object();
-  seenRendererVersion = own ? Object().ComponentsVersion() : ~std::uint64_t{0};
+  seenRendererEpoch = own ? engine::SceneObject::ComponentsEpoch() : ~std::uint64_t{0};
   return seenRenderer;
 }
 
@@ -83,7 +83,7 @@ void ReNameCollider::OnOverlapStay(engine::Collider2D& other) {
   const engine::SceneObject& theirObject = other.Object();
   if (!(targetLayerMask & (1u << theirObject.Layer()))) return;
   const engine::SpriteRenderer* theirs;
-  if (Object().ComponentsVersion() != seenRendererVersion || !theirObject.GetKeyedComponent(theirs))
+  if (engine::SceneObject::ComponentsEpoch() != seenRendererEpoch || !theirObject.GetKeyedComponent(theirs))
     return StayLookingUp(other);
   Decide(other, theirs, seenRenderer);
 }

@@ -42,13 +42,13 @@ class ReNameCollider : public engine::Component {
   bool nameKept = false;
   bool keptCovered = false;
   std::uint32_t keptNameVersion = 0;
-  // `myRenderer` (set at creation) as last looked at, and the object's ComponentsVersion then: the
-  // renderer is a component of this object, so while that version stands it lives and its handle needs
-  // no look at its token (a stay hook reads it on every step, and the token sits in memory of its own).
-  // A renderer of another object, or none, is looked at every time (the version is then one no object
-  // has).
+  // `myRenderer` (set at creation) as last looked at, and the components epoch then: the renderer is a
+  // component of this object, so while no component anywhere has come or gone it lives and its handle
+  // needs no look at its token (a stay hook reads it on every step, and the token sits in memory of its
+  // own; the epoch is one number for every object, so the hook does not read its object either). A
+  // renderer of another object, or none, is looked at every time (the epoch is then one that never is).
   const engine::SpriteRenderer* seenRenderer = nullptr;
-  std::uint64_t seenRendererVersion = ~std::uint64_t{0};
+  std::uint64_t seenRendererEpoch = ~std::uint64_t{0};
   const engine::SpriteRenderer* SeeRenderer();  // looks again, and keeps what it found
   [[gnu::noinline]] void KeepName();
   bool Contains(const std::vector<engine::Ref<engine::Collider2D>>& list, const engine::Collider2D& c) const;
