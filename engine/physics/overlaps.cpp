@@ -31,10 +31,9 @@ std::size_t PlaceOf(const std::vector<PairNode*>& list, std::uint64_t key) {
 }  // namespace
 
 // Drops from the sorted `touching` list the pairs that died, and with `deadOnly` false those that stopped
-// touching too, telling the stay list their keys. The
-// pairs that can be gone are the ones whose keys `left` holds, when it holds them all: they are found by
-// key and the list is closed up in one pass over its pointers. Else every pair is looked at, which in a
-// large scene is a look at memory per pair.
+// touching too, telling the stay list their keys. The pairs that can be gone are the ones whose keys
+// `left` holds, when it holds them all: they are found by key and the list is closed up in one pass over
+// its pointers. Else every pair is looked at, which in a large scene is a look at memory per pair.
 void Impl::DropLeft(std::vector<PairNode*>& touching, const TouchingLeft& left, StayList& stays, bool deadOnly) {
   auto gone = [deadOnly](const PairNode& p) { return p.dead || (!deadOnly && !p.touching); };
   if (left.overflowed) {
