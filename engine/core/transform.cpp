@@ -16,9 +16,9 @@ class VersionCounters {
  public:
   std::uint32_t* Take() {
     std::uint32_t* c;
-    if (!free.empty()) {
-      c = free.back();
-      free.pop_back();
+    if (!freed.empty()) {
+      c = freed.back();
+      freed.pop_back();
     } else {
       if (usedInLast == kBlock) {
         blocks.push_back(std::make_unique<std::uint32_t[]>(kBlock));
@@ -29,13 +29,13 @@ class VersionCounters {
     ++*c;
     return c;
   }
-  void Give(std::uint32_t* c) { free.push_back(c); }
+  void Give(std::uint32_t* c) { freed.push_back(c); }
 
  private:
   static constexpr std::size_t kBlock = 1024;  // 4 KB
   std::vector<std::unique_ptr<std::uint32_t[]>> blocks;
   std::size_t usedInLast = kBlock;
-  std::vector<std::uint32_t*> free;
+  std::vector<std::uint32_t*> freed;
 };
 
 // Never destroyed: transforms of objects that static storage keeps may go after it would.

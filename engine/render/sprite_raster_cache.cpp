@@ -50,8 +50,6 @@ constexpr std::time_t kStaleTempSeconds = 5 * 60;
 // within the last minutes hardly matters, and most hits then cost no write to the file's metadata.
 constexpr std::time_t kTouchAfterSeconds = 10 * 60;
 
-std::uint32_t RasteriserVersion() { return SvgRasteriserVersion(); }
-
 void Put32(unsigned char* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -285,7 +283,7 @@ SDL_Surface* ReadCachedRaster(std::uint64_t sourceHash, int width, int height) {
   if (fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < kHeaderBytes || !ReadAll(fd, bytes, kHeaderBytes) ||
       !Decode(bytes, h)) {
     reason = "not a raster file";
-  } else if (h.format != kFormatVersion || h.rasteriser != RasteriserVersion()) {
+  } else if (h.format != kFormatVersion || h.rasteriser != SvgRasteriserVersion()) {
     reason = "another version";
   } else if (h.source != sourceHash || h.width != static_cast<std::uint32_t>(width) ||
              h.height != static_cast<std::uint32_t>(height) || h.pixelFormat != SDL_PIXELFORMAT_RGBA32 ||
@@ -334,7 +332,7 @@ void WriteCachedRaster(std::uint64_t sourceHash, int width, int height, SDL_Surf
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return WriteFailed("cannot write '" + temp + "': " + std::strerror(errno));
   Header h;
-  h.rasteriser = RasteriserVersion();
+  h.rasteriser = SvgRasteriserVersion();
   h.source = sourceHash;
   h.width = static_cast<std::uint32_t>(width);
   h.height = static_cast<std::uint32_t>(height);

@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
-#include <atomic>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -16,20 +16,17 @@ namespace {
 constexpr const char* kLibrarySoname = "librsvg-2.so.2";
 
 // What the engine calls, looked up by name in the loaded library (the glib, gobject and cairo calls
-// come in with it: a handle's lookup searches the libraries it depends on too).
+// come in with it: a handle's lookup searches the libraries it depends on too). Each is named once here;
+// the table's fields carry the calls' own names and types.
+#define PUTAWAY_RSVG_CALLS(X)                                                                          \
+  X(rsvg_handle_new_from_data) X(rsvg_handle_set_dpi) X(rsvg_handle_render_document) X(g_object_unref) \
+  X(g_error_free) X(cairo_image_surface_create_for_data) X(cairo_surface_status) X(cairo_surface_flush) \
+  X(cairo_surface_destroy) X(cairo_create) X(cairo_status) X(cairo_destroy)
+
 struct Rsvg {
-  decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
-  decltype(&rsvg_handle_set_dpi) setDpi = nullptr;
-  decltype(&rsvg_handle_render_document) renderDocument = nullptr;
-  decltype(&g_object_unref) unref = nullptr;
-  decltype(&g_error_free) errorFree = nullptr;
-  decltype(&cairo_image_surface_create_for_data) surfaceForData = nullptr;
-  decltype(&cairo_surface_status) surfaceStatus = nullptr;
-  decltype(&cairo_surface_flush) surfaceFlush = nullptr;
-  decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
-  decltype(&cairo_create) create = nullptr;
-  decltype(&cairo_status) status = nullptr;
-  decltype(&cairo_destroy) destroy = nullptr;
+#define PUTAWAY_RSVG_FIELD(name) decltype(&::name) name = nullptr;
+  PUTAWAY_RSVG_CALLS(PUTAWAY_RSVG_FIELD)
+#undef PUTAWAY_RSVG_FIELD
 };
 
 template <typename F>
@@ -49,17 +46,13 @@ const Rsvg* LoadRsvg() {
       return nullptr;
     }
     auto* r = new Rsvg;
-    bool all = Find(library, "rsvg_handle_new_from_data", r->newFromData) &&
-               Find(library, "rsvg_handle_set_dpi", r->setDpi) &&
-               Find(library, "rsvg_handle_render_document", r->renderDocument) &&
-               Find(library, "g_object_unref", r->unref) && Find(library, "g_error_free", r->errorFree) &&
-               Find(library, "cairo_image_surface_create_for_data", r->surfaceForData) &&
-               Find(library, "cairo_surface_status", r->surfaceStatus) &&
-               Find(library, "cairo_surface_flush", r->surfaceFlush) &&
-               Find(library, "cairo_surface_destroy", r->surfaceDestroy) && Find(library, "cairo_create", r->create) &&
-               Find(library, "cairo_status", r->status) && Find(library, "cairo_destroy", r->destroy);
-    if (!all) {
-      Log::Warning(std::string("SVG sprites are rasterised the slow way: ") + kLibrarySoname + " lacks a call the engine uses");
+    const char* missing = nullptr;
+#define PUTAWAY_RSVG_FIND(name) \
+  if (!missing && !Find(library, #name, r->name)) missing = #name;
+    PUTAWAY_RSVG_CALLS(PUTAWAY_RSVG_FIND)
+#undef PUTAWAY_RSVG_FIND
+    if (missing) {
+      Log::Warning(std::string("SVG sprites are rasterised the slow way: ") + kLibrarySoname + " lacks " + missing);
       delete r;
       dlclose(library);
       return nullptr;
@@ -70,7 +63,7 @@ const Rsvg* LoadRsvg() {
   return loaded;
 }
 
-std::atomic<bool> gForceBuiltIn{false};
+bool gForceBuiltIn = false;  // tests only (the engine rasterises on one thread)
 
 // cairo's pixels are 32-bit words A R G B with the colour premultiplied by alpha; the engine's are the
 // bytes R G B A with straight alpha. Converted in place, opaque and clear pixels without a division.
@@ -98,41 +91,41 @@ void ToStraightRgba(SDL_Surface* surface) {
 std::string Message(const Rsvg& rsvg, GError* error, const char* otherwise) {
   if (!error) return otherwise;
   std::string text = error->message ? error->message : otherwise;
-  rsvg.errorFree(error);
+  rsvg.g_error_free(error);
   return text;
 }
 
 SDL_Surface* WithRsvg(const Rsvg& rsvg, const unsigned char* bytes, std::size_t size, int width, int height,
                       std::string& error) {
   GError* failure = nullptr;
-  RsvgHandle* handle = rsvg.newFromData(bytes, size, &failure);
+  RsvgHandle* handle = rsvg.rsvg_handle_new_from_data(bytes, size, &failure);
   if (!handle) {
     error = "not a readable SVG document: " + Message(rsvg, failure, "no reason given");
     return nullptr;
   }
-  rsvg.setDpi(handle, 96);  // what SDL_image and the header reader take for units other than pixels
+  rsvg.rsvg_handle_set_dpi(handle, 96);  // what SDL_image and the header reader take for units other than pixels
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
-    rsvg.unref(handle);
+    rsvg.g_object_unref(handle);
     error = std::string("no memory for the pixels (") + SDL_GetError() + ")";
     return nullptr;
   }
   // SDL's rows are four-byte aligned, which is all cairo asks of an ARGB32 image's stride.
-  cairo_surface_t* target = rsvg.surfaceForData(static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_ARGB32,
+  cairo_surface_t* target = rsvg.cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_ARGB32,
                                                 width, height, surface->pitch);
   bool drawn = false;
-  if (rsvg.surfaceStatus(target) == CAIRO_STATUS_SUCCESS) {
-    cairo_t* cr = rsvg.create(target);
+  if (rsvg.cairo_surface_status(target) == CAIRO_STATUS_SUCCESS) {
+    cairo_t* cr = rsvg.cairo_create(target);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    drawn = rsvg.renderDocument(handle, cr, &viewport, &failure) && rsvg.status(cr) == CAIRO_STATUS_SUCCESS;
-    rsvg.destroy(cr);
-    rsvg.surfaceFlush(target);
+    drawn = rsvg.rsvg_handle_render_document(handle, cr, &viewport, &failure) && rsvg.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    rsvg.cairo_destroy(cr);
+    rsvg.cairo_surface_flush(target);
     if (!drawn) error = "cannot be drawn: " + Message(rsvg, failure, "cairo failed");
   } else {
     error = "cairo cannot draw into the pixels";
   }
-  rsvg.surfaceDestroy(target);
-  rsvg.unref(handle);
+  rsvg.cairo_surface_destroy(target);
+  rsvg.g_object_unref(handle);
   if (!drawn) {
     SDL_FreeSurface(surface);
     return nullptr;
