@@ -76,6 +76,8 @@ class Component {
   // The layers of the objects whose overlap and contact stays this component hears: all of them, unless
   // it asked for fewer (SceneObject::HearStaysFrom).
   std::uint32_t StayLayers() const { return stayLayers; }
+  // 0, or the gate its stays wait behind (SceneObject::HearStaysOnChangeOf, StayGateCounter).
+  std::uint8_t StaysGate() const { return staysGate; }
   // The exact type's TypeKeyOf, or null for a component attached without one (then GetComponent asks
   // RTTI).
   const void* TypeKey() const { return typeKey; }
@@ -97,6 +99,7 @@ class Component {
   bool startQueued = false;
   bool destroyed = false;
   bool destroyQueued = false;
+  std::uint8_t staysGate = 0;
 };
 
 // One address per component type: the exact type of a component, compared without RTTI.

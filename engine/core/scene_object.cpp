@@ -1,5 +1,7 @@
 #include "engine/core/scene_object.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -57,6 +59,21 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, std::uint32
 void SceneObject::HearStaysFrom(Component& c, std::uint32_t layers) {
   if (c.stayLayers == layers) return;
   c.stayLayers = layers;
+  ComponentsChanged();
+}
+
+void SceneObject::HearStaysOnChangeOf(Component& c, const std::uint64_t& changes) {
+  auto it = std::find(stayGates.begin(), stayGates.end(), &changes);
+  if (it == stayGates.end()) {
+    if (stayGates.size() == 255) {
+      Log::Error("stay gates: more than 255 counters; stays of " + Path() + " come on every step");
+      return;
+    }
+    it = stayGates.insert(stayGates.end(), &changes);
+  }
+  const auto gate = static_cast<std::uint8_t>(it - stayGates.begin() + 1);
+  if (c.staysGate == gate) return;
+  c.staysGate = gate;
   ComponentsChanged();
 }
 

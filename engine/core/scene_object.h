@@ -147,6 +147,16 @@ class SceneObject {
   // stays with those (such a stay costs nothing then); begins and ends still come from every layer. Lists
   // built from the hook masks see it as a change of components.
   void HearStaysFrom(Component& c, std::uint32_t layers);
+  // For a component whose stay hooks answer a pair they have heard of (its begin or a stay) the same way
+  // until `changes` moves or a component comes or goes anywhere (ComponentsEpoch): the engine may leave
+  // out its stays while neither has happened since the last step whose stays all went out (a step that
+  // delivers some of them pair by pair, or in which either moves, is not such a step). Begins and ends
+  // come as always. `changes` must outlive every component that waits on it; a process has at most 255
+  // such counters. Lists built from the hook masks see it as a change of components.
+  void HearStaysOnChangeOf(Component& c, const std::uint64_t& changes);
+  // The counter of stay gate `gate` (1 up to the counters handed to HearStaysOnChangeOf so far).
+  static const std::uint64_t& StayGateCounter(std::uint8_t gate) { return *stayGates[gate - 1]; }
+  static std::size_t StayGateCount() { return stayGates.size(); }
 
  private:
   friend class World;
@@ -169,6 +179,7 @@ class SceneObject {
   std::uint64_t componentsVersion = 0;
   std::uint32_t nameVersion = 0;
   static inline std::uint64_t componentsEpoch = 0;
+  static inline std::vector<const std::uint64_t*> stayGates;
   void ComponentsChanged() {
     ++componentsVersion;
     ++componentsEpoch;

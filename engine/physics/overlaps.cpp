@@ -371,29 +371,35 @@ bool CallChecked(Component& c, ColliderNode& self, ColliderNode& other) {
   return true;
 }
 
-template <bool contact, Phase phase>
+template <bool contact, Phase phase, bool gatedOnly>
 void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other) {
   const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (gatedOnly)
+      if (!list[i]->StaysGate()) continue;
     if (!CallChecked<contact, phase>(*list[i], self, other)) return;
+  }
 }
 }  // namespace
 
-void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
+void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact, StayListeners which) {
   BodyNode& body = *self.body;
   const int kind = contact ? (phase == Phase::Stay ? Listeners::ContactStay : Listeners::Contact)
                            : (phase == Phase::Stay ? Listeners::OverlapStay : Listeners::Overlap);
   const std::vector<Component*>& list = ListenersOf(body).of[kind];
   if (list.empty()) return;
   ++body.dispatching;
+  const bool gatedOnly = phase == Phase::Stay && which == StayListeners::Gated;
   if (contact) {
-    if (phase == Phase::Stay) CallEach<true, Phase::Stay>(list, self, other);
-    else if (phase == Phase::Begin) CallEach<true, Phase::Begin>(list, self, other);
-    else CallEach<true, Phase::End>(list, self, other);
+    if (gatedOnly) CallEach<true, Phase::Stay, true>(list, self, other);
+    else if (phase == Phase::Stay) CallEach<true, Phase::Stay, false>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<true, Phase::Begin, false>(list, self, other);
+    else CallEach<true, Phase::End, false>(list, self, other);
   } else {
-    if (phase == Phase::Stay) CallEach<false, Phase::Stay>(list, self, other);
-    else if (phase == Phase::Begin) CallEach<false, Phase::Begin>(list, self, other);
-    else CallEach<false, Phase::End>(list, self, other);
+    if (gatedOnly) CallEach<false, Phase::Stay, true>(list, self, other);
+    else if (phase == Phase::Stay) CallEach<false, Phase::Stay, false>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<false, Phase::Begin, false>(list, self, other);
+    else CallEach<false, Phase::End, false>(list, self, other);
   }
   --body.dispatching;
 }
@@ -419,7 +425,8 @@ void Impl::DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t f
 }
 
 template <bool contact>
-bool Impl::ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entry>& next, std::size_t& used) {
+bool Impl::ListPair(PairNode& p, std::uint64_t epoch, bool gated, std::vector<StayList::Entry>& next,
+                    std::size_t& used) {
   constexpr int kind = contact ? Listeners::ContactStay : Listeners::OverlapStay;
   const bool begin = !(p.reportedA || p.reportedB);
   BodyNode& a = *p.a->body;
@@ -429,20 +436,21 @@ bool Impl::ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entr
   const std::vector<Component*>& lb = b.listeners.of[kind];
   const std::size_t most = la.size() + lb.size();
   if (!begin && most == 0) return true;  // nothing to list
+  if (begin && gated) return true;       // the begin goes out from the open part; listed at the next step
   if (most > std::numeric_limits<std::uint16_t>::max()) return false;  // more than `left` counts
   if (next.size() < used + most + 1) next.resize(2 * (used + most + 1));
   StayList::Entry* const first = next.data() + used;
   StayList::Entry* out = first;
   const std::uint64_t key = p.key;
   if (begin) {
-    *out++ = {nullptr, nullptr, key, false, 1};
+    *out++ = {nullptr, nullptr, key, false, 0, 1};
   } else {
     Collider2D* ca = p.a->collider;
     Collider2D* cb = p.b->collider;
     for (Component* c : la)
-      if (HearsStaysOf(*c, *cb)) *out++ = {c, cb, key, false, 0};
+      if ((c->StaysGate() != 0) == gated && HearsStaysOf(*c, *cb)) *out++ = {c, cb, key, false, c->StaysGate(), 0};
     for (Component* c : lb)
-      if (HearsStaysOf(*c, *ca)) *out++ = {c, ca, key, true, 0};
+      if ((c->StaysGate() != 0) == gated && HearsStaysOf(*c, *ca)) *out++ = {c, ca, key, true, c->StaysGate(), 0};
     const auto n = static_cast<std::uint16_t>(out - first);
     for (std::uint16_t k = 0; k < n; ++k) first[k].left = static_cast<std::uint16_t>(n - k);
   }
@@ -467,16 +475,28 @@ void CopyEntries(const StayList::Entry* from, const StayList::Entry* to, std::ve
 }
 }  // namespace
 
-// Flattens the step's stays from every touching pair, if each is in its stays or owed its begin and
-// every listener is settled. A pair that was in the last list, with no component added or destroyed
-// anywhere since, has the same listeners and colliders (a key names two colliders for good): its entries
-// are copied, and a run of such pairs that lay together in the last list is copied in one piece.
+// Flattens the step's stays from every touching pair into both parts, if each pair is in its stays or
+// owed its begin and every listener is settled.
 template <bool contact>
 bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays) {
+  if (!BuildPart<contact>(list, stays, stays.open, false) || !BuildPart<contact>(list, stays, stays.gated, true))
+    return false;
+  stays.epoch = SceneObject::ComponentsEpoch();
+  stays.patchable = true;
+  stays.changed.clear();
+  return true;
+}
+
+// One part from every touching pair. A pair that was in the last part, with no component added or
+// destroyed anywhere since, has the same listeners and colliders (a key names two colliders for good):
+// its entries are copied, and a run of such pairs that lay together in the last part is copied in one
+// piece.
+template <bool contact>
+bool Impl::BuildPart(const std::vector<PairNode*>& list, const StayList& stays, StayList::Part& part, bool gated) {
   const std::uint64_t epoch = SceneObject::ComponentsEpoch();
-  const StayList::Entry* old = stays.entries.data();
-  const StayList::Entry* const oldEnd = old + (stays.epoch == epoch ? stays.count : 0);
-  std::vector<StayList::Entry>& next = stays.spare;
+  const StayList::Entry* old = part.entries.data();
+  const StayList::Entry* const oldEnd = old + (stays.epoch == epoch ? part.count : 0);
+  std::vector<StayList::Entry>& next = part.spare;
   std::size_t used = 0;
   // The old entries [runFrom, runTo) are still good and not yet copied.
   const StayList::Entry* runFrom = old;
@@ -500,29 +520,35 @@ bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays) {
     }
     CopyEntries(runFrom, runTo, next, used);
     runFrom = runTo = old;
-    if (!ListPair<contact>(p, epoch, next, used)) return false;
+    if (!ListPair<contact>(p, epoch, gated, next, used)) return false;
   }
   CopyEntries(runFrom, runTo, next, used);
-  std::swap(stays.entries, stays.spare);
-  stays.count = used;
-  stays.epoch = epoch;
-  stays.patchable = true;
-  stays.changed.clear();
+  std::swap(part.entries, part.spare);
+  part.count = used;
   return true;
 }
 
-// Makes the list current from the last one and the keys that changed since: the entries between them
+// Makes both parts current from the last ones and the keys that changed since: the entries between them
 // are copied in runs, each changed key's are made again from its pair as it is now (none for a pair
 // that has gone), so a step in which a few pairs began or ended looks at those pairs alone.
 template <bool contact>
 bool Impl::PatchStays(const std::vector<PairNode*>& list, StayList& stays) {
-  const std::uint64_t epoch = stays.epoch;
   std::vector<std::uint64_t>& keys = stays.changed;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  const StayList::Entry* old = stays.entries.data();
-  const StayList::Entry* const oldEnd = old + stays.count;
-  std::vector<StayList::Entry>& next = stays.spare;
+  if (!PatchPart<contact>(list, keys, stays.epoch, stays.open, false) ||
+      !PatchPart<contact>(list, keys, stays.epoch, stays.gated, true))
+    return false;
+  keys.clear();
+  return true;
+}
+
+template <bool contact>
+bool Impl::PatchPart(const std::vector<PairNode*>& list, const std::vector<std::uint64_t>& keys, std::uint64_t epoch,
+                     StayList::Part& part, bool gated) {
+  const StayList::Entry* old = part.entries.data();
+  const StayList::Entry* const oldEnd = old + part.count;
+  std::vector<StayList::Entry>& next = part.spare;
   std::size_t used = 0;
   for (const std::uint64_t key : keys) {
     // Entries are sorted by key, so the first with this key or a later one starts a pair's entries.
@@ -535,34 +561,45 @@ bool Impl::PatchStays(const std::vector<PairNode*>& list, StayList& stays) {
     if (place == list.size() || list[place]->key != key) continue;  // it ended
     PairNode& p = *list[place];
     if (p.dead || !p.touching) return false;
-    if (!ListPair<contact>(p, epoch, next, used)) return false;
+    if (!ListPair<contact>(p, epoch, gated, next, used)) return false;
   }
   CopyEntries(old, oldEnd, next, used);
-  std::swap(stays.entries, stays.spare);
-  stays.count = used;
-  keys.clear();
+  std::swap(part.entries, part.spare);
+  part.count = used;
   return true;
 }
 
-// Calls the flat list's entries from `e` until the end or until a hook changed something, and returns
-// where it stopped (the entry whose call made the change, or `end`). With `fetchAhead`, the memory the coming calls
-// start from (their component, the collider they are given, its object) is asked for a few entries
-// early: in a large scene those sit outside the caches and every call would otherwise wait for them in
-// turn. A small scene's are in the caches already, and its loop does without the extra instructions.
-template <bool contact, bool fetchAhead>
+// Calls a part's entries from `e` until the end or until a hook changed something, and returns where it
+// stopped (the entry whose call made the change, or `end`). In the gated part only the entries that are
+// due are called: their gate's counter or the components epoch has moved since the last step whose gated
+// entries all went out began. The counters are read as each entry comes, so one moved by a call of this
+// step makes the rest of that gate's entries due (and all of them at the next step). With `fetchAhead`,
+// the memory the coming calls start from (their component, the collider they are given, its object) is
+// asked for a few entries early: in a large scene those sit outside the caches and every call would
+// otherwise wait for them in turn. A small scene's are in the caches already, and its loop does without
+// the extra instructions.
+template <bool contact, bool fetchAhead, bool gatedPart>
 const StayList::Entry* Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* e,
                                       const StayList::Entry* end, std::uint64_t epoch) {
+  const bool allDue = stays.gatesEpoch != epoch;
+  const std::uint64_t* const heard = stays.gatesHeard.data();
+  auto due = [allDue, heard](const StayList::Entry& x) {
+    if constexpr (!gatedPart) return true;
+    return allDue || SceneObject::StayGateCounter(x.gate) != heard[x.gate - 1];
+  };
   // Entries ahead: the first reads, the other object they lead to, that object's component list.
   constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;
   for (; e != end; ++e) {
     if constexpr (fetchAhead) {
-      if (end - e > far) {
+      if (end - e > far && due(e[far])) {
         __builtin_prefetch(e[far].listener);
         __builtin_prefetch(e[far].other);
       }
-      if (end - e > mid && e[mid].other) __builtin_prefetch(&e[mid].other->Object().Components());
-      if (end - e > near && e[near].other) __builtin_prefetch(e[near].other->Object().Components().data());
+      if (end - e > mid && e[mid].other && due(e[mid])) __builtin_prefetch(&e[mid].other->Object().Components());
+      if (end - e > near && e[near].other && due(e[near]))
+        __builtin_prefetch(e[near].other->Object().Components().data());
     }
+    if (!due(*e)) continue;
     if (e->listener) [[likely]] {
       Call<contact, Phase::Stay>(*e->listener, *e->other);
     } else {  // a pair that was owed its begin when the list was built: delivered as always, and listed
@@ -576,10 +613,41 @@ const StayList::Entry* Impl::RunStays(const std::vector<PairNode*>& list, StayLi
   return e;
 }
 
+template <bool contact, bool gatedPart>
+const StayList::Entry* Impl::RunPart(const std::vector<PairNode*>& list, StayList& stays, const StayList::Part& part,
+                                     std::uint64_t epoch) {
+  return part.count >= kFetchAheadEntries ? RunStays<contact, true, gatedPart>(list, stays, part.begin(), part.end(), epoch)
+                                          : RunStays<contact, false, gatedPart>(list, stays, part.begin(), part.end(), epoch);
+}
+
+bool Impl::GatesDue(const StayList& stays, std::uint64_t epoch) {
+  if (stays.gatesEpoch != epoch) return true;
+  for (std::size_t g = 0; g < stays.gatesHeard.size(); ++g)
+    if (SceneObject::StayGateCounter(static_cast<std::uint8_t>(g + 1)) != stays.gatesHeard[g]) return true;
+  return false;
+}
+
+template <bool contact>
+void Impl::CallGatedChecked(const std::vector<PairNode*>& list, const StayList& stays, const StayList::Entry* e,
+                            const StayList::Entry* end, std::uint64_t epoch, auto skip) {
+  const bool allDue = stays.gatesEpoch != epoch;
+  for (; e != end; ++e) {
+    if (skip(*e)) continue;
+    if (!allDue && SceneObject::StayGateCounter(e->gate) == stays.gatesHeard[e->gate - 1]) continue;
+    const std::size_t place = PlaceOf(list, e->key);
+    if (place == list.size() || list[place]->key != e->key) continue;
+    PairNode& p = *list[place];
+    if (p.dead || !p.touching) continue;
+    ColliderNode& self = e->sideB ? *p.b : *p.a;
+    ColliderNode& other = e->sideB ? *p.a : *p.b;
+    CallChecked<contact, Phase::Stay>(*e->listener, self, other);
+  }
+}
+
 template <bool contact>
 void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, bool listDirty) {
-  // A step run by a hook inside another's delivery goes the careful way: the flat list of the delivery
-  // around it stays as that one's calls found it, and that delivery goes on the careful way too (its
+  // A step run by a hook inside another's delivery goes the careful way: the parts of the delivery
+  // around it stay as that one's calls found them, and that delivery goes on the careful way too (its
   // pairs may have ended meanwhile).
   const bool nested = delivering > 0;
   if (nested) stopStays = true;
@@ -598,30 +666,61 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
     return;
   }
   stopStays = false;  // no body is dirty (see `steady`) and no step runs inside this one yet
-  const StayList::Entry* const begin = stays.entries.data();
-  const StayList::Entry* const end = begin + stays.count;
-  const StayList::Entry* const e = stays.count >= kFetchAheadEntries
-                                       ? RunStays<contact, true>(list, stays, begin, end, epoch)
-                                       : RunStays<contact, false>(list, stays, begin, end, epoch);
-  if (e == end) {
+  // The gates' counters as this step begins: what its gated calls hear of, if they all go out.
+  const std::size_t gates = SceneObject::StayGateCount();
+  stays.gatesHeard.resize(gates, ~std::uint64_t{0});
+  stays.gatesAtStart.resize(gates);
+  for (std::size_t g = 0; g < gates; ++g)
+    stays.gatesAtStart[g] = SceneObject::StayGateCounter(static_cast<std::uint8_t>(g + 1));
+  const StayList::Entry* e = RunPart<contact, false>(list, stays, stays.open, epoch);
+  if (e == stays.open.end()) {
+    if (stays.gated.count && GatesDue(stays, epoch)) {
+      const StayList::Entry* g = RunPart<contact, true>(list, stays, stays.gated, epoch);
+      if (g != stays.gated.end()) {
+        FinishGatedAfter<contact>(list, stays, g, epoch);
+        --delivering;
+        return;
+      }
+    }
+    std::swap(stays.gatesHeard, stays.gatesAtStart);
+    stays.gatesEpoch = epoch;
     --delivering;
     return;
   }
-  // A hook changed something: the rest of this side as CallEach would go on (its next entries are the
-  // side's listeners as the call found them), the other side as SendPair would, then the remaining
-  // pairs one by one. The list is built again from every pair at the next step.
+  // A hook of the open part changed something: the rest of this side as CallEach would go on (its next
+  // entries are the side's open listeners as the call found them), the other side as SendPair would,
+  // then the remaining pairs one by one, and last the due gated entries of the pairs up to this one that
+  // none of that reached. The parts are built again from every pair at the next step.
   stays.Invalidate();
-  const std::size_t place = PlaceOf(list, e->key);
+  const std::uint64_t key = e->key;
+  const bool sideB = e->sideB;
+  const std::size_t place = PlaceOf(list, key);
   PairNode& p = *list[place];
   if (e->listener) {
-    ColliderNode& self = e->sideB ? *p.b : *p.a;
-    ColliderNode& other = e->sideB ? *p.a : *p.b;
-    for (const StayList::Entry* f = e + 1; f != end && f->key == e->key && f->sideB == e->sideB; ++f)
+    ColliderNode& self = sideB ? *p.b : *p.a;
+    ColliderNode& other = sideB ? *p.a : *p.b;
+    for (const StayList::Entry* f = e + 1; f != stays.open.end() && f->key == key && f->sideB == sideB; ++f)
       if (!CallChecked<contact, Phase::Stay>(*f->listener, self, other)) break;
-    if (!e->sideB && p.a->collider && p.b->collider) Dispatch(*p.b, *p.a, Phase::Stay, contact);
+    if (!sideB && p.a->collider && p.b->collider) Dispatch(*p.b, *p.a, Phase::Stay, contact);
   }
   DeliverTouchingFrom<contact>(list, place + 1);
+  // Side b of this pair heard all its listeners above when the change came from side a.
+  const StayList::Entry* upTo =
+      std::upper_bound(stays.gated.begin(), stays.gated.end(), key,
+                       [](std::uint64_t k, const StayList::Entry& x) { return k < x.key; });
+  CallGatedChecked<contact>(list, stays, stays.gated.begin(), upTo, epoch, [&](const StayList::Entry& x) {
+    return !e->listener ? x.key == key : (x.key == key && x.sideB && !sideB);
+  });
   --delivering;
+}
+
+// A gated hook changed something at `g`: the rest of its side's gated listeners, the other side's, then
+// the due gated entries of the remaining pairs, each checked as it comes.
+template <bool contact>
+void Impl::FinishGatedAfter(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* g,
+                            std::uint64_t epoch) {
+  stays.Invalidate();
+  CallGatedChecked<contact>(list, stays, g + 1, stays.gated.end(), epoch, [](const StayList::Entry&) { return false; });
 }
 
 void Impl::Send(Report& r) {

@@ -129,18 +129,33 @@ struct StayList {
     Collider2D* other;
     std::uint64_t key;    // the pair's (its place in the touching list is found by it, which moves)
     bool sideB;
-    std::uint16_t left;   // the pair's entries from this one on, this one included
+    std::uint8_t gate;    // the listener's stay gate (Component::StaysGate), 0 for none
+    std::uint16_t left;   // the pair's entries in this part from this one on, this one included
   };
-  std::vector<Entry> entries;  // the first `count`; the storage is kept
-  std::vector<Entry> spare;    // where the next list is built, copying what still holds from this one
-  std::size_t count = 0;
+  // Entries sorted by key, the first `count` of `entries`; the storage is kept.
+  struct Part {
+    std::vector<Entry> entries;
+    std::vector<Entry> spare;  // where the next part is built, copying what still holds from this one
+    std::size_t count = 0;
+    const Entry* begin() const { return entries.data(); }
+    const Entry* end() const { return entries.data() + count; }
+  };
+  // The listeners that hear every stay, with the pairs owed their begin; and apart, so that a step whose
+  // gates stand does not even read them, those behind a stay gate (SceneObject::HearStaysOnChangeOf).
+  Part open;
+  Part gated;
   std::uint64_t epoch = ~std::uint64_t{0};
-  // Whether the entries hold the touching list but for the pairs with the keys in `changed`; else the
-  // next list is built from every touching pair.
+  // Whether the parts hold the touching list but for the pairs with the keys in `changed`; else the
+  // next parts are built from every touching pair.
   bool patchable = false;
   std::vector<std::uint64_t> changed;
   // More changes than this and a build from every pair costs about as much.
   static constexpr std::size_t kMostChanged = 256;
+  // As the last step whose gated entries all went out (or were not due) began: the components epoch and
+  // each stay gate's counter (index gate - 1). A gated entry is due when either has moved since.
+  std::uint64_t gatesEpoch = ~std::uint64_t{0};
+  std::vector<std::uint64_t> gatesHeard;
+  std::vector<std::uint64_t> gatesAtStart;  // this step's, swapped in when its gated entries all went out
 
   void Changed(std::uint64_t key) {
     if (!patchable) return;
@@ -310,22 +325,44 @@ struct Impl {
   template <bool contact>
   bool BuildStays(const std::vector<PairNode*>& list, StayList& stays);
   template <bool contact>
-  bool PatchStays(const std::vector<PairNode*>& list, StayList& stays);
-  // Appends the pair's entries to `next` at `used` (growing it as needed): its listeners', or one owed
-  // its begin, or none for a pair without listeners; false when the pair cannot be listed now.
+  bool BuildPart(const std::vector<PairNode*>& list, const StayList& stays, StayList::Part& part, bool gated);
   template <bool contact>
-  bool ListPair(PairNode& p, std::uint64_t epoch, std::vector<StayList::Entry>& next, std::size_t& used);
+  bool PatchStays(const std::vector<PairNode*>& list, StayList& stays);
+  template <bool contact>
+  bool PatchPart(const std::vector<PairNode*>& list, const std::vector<std::uint64_t>& keys, std::uint64_t epoch,
+                 StayList::Part& part, bool gated);
+  // Appends the pair's entries of one part to `next` at `used` (growing it as needed): its listeners'
+  // behind a gate or not as `gated` says; in the open part one owed its begin instead; none for a pair
+  // without such listeners. False when the pair cannot be listed now.
+  template <bool contact>
+  bool ListPair(PairNode& p, std::uint64_t epoch, bool gated, std::vector<StayList::Entry>& next, std::size_t& used);
   // Loops from this many stay entries or bodies on fetch ahead (see RunStays, SyncPoses): about the size
   // at which what they read (a few hundred bytes an entry or body) outgrows a core's own cache. Below it
   // the extra instructions cost more than they save (paired runs at 1,000 objects).
   static constexpr std::size_t kFetchAheadEntries = 8192;
   static constexpr std::size_t kFetchAheadBodies = 2048;
-  template <bool contact, bool fetchAhead>
+  template <bool contact, bool fetchAhead, bool gatedPart>
   const StayList::Entry* RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* from,
                                  const StayList::Entry* end, std::uint64_t epoch);
+  template <bool contact, bool gatedPart>
+  const StayList::Entry* RunPart(const std::vector<PairNode*>& list, StayList& stays, const StayList::Part& part,
+                                 std::uint64_t epoch);
+  // Whether the gated entries of the part are due now (any of them).
+  static bool GatesDue(const StayList& stays, std::uint64_t epoch);
+  // After a hook changed something: the gated entries from `e` to `end` that are due and that `skip`
+  // lets through, each called as its pair is now (the pair found by key, its colliders checked).
+  template <bool contact>
+  void CallGatedChecked(const std::vector<PairNode*>& list, const StayList& stays, const StayList::Entry* e,
+                        const StayList::Entry* end, std::uint64_t epoch, auto skip);
+  template <bool contact>
+  void FinishGatedAfter(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* g,
+                        std::uint64_t epoch);
   template <bool contact>
   void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
-  void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
+  // Which of a side's stay listeners a dispatch calls: all, or those behind a stay gate only.
+  enum class StayListeners { All, Gated };
+  void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact,
+                StayListeners which = StayListeners::All);
   void Send(Report& r);
   void SendPair(PairNode& p, Phase phase, bool contact);
   // A touching pair's report of this step: its begin while no side has heard one, else a stay.

@@ -38,7 +38,13 @@ void SpriteRenderer::DrawWorld(Canvas& canvas, const CameraView& view) {
 void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
   t.Field("sprite", &SpriteRenderer::sprite)
       .Field("color", &SpriteRenderer::color)
-      .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+      .CustomField("sortingOrder",
+                   [](SpriteRenderer& r, const FieldValue& v, LoadContext& ctx) {
+                     int order = 0;
+                     if (!FieldCodec<int>::Read(v, order, ctx)) return false;
+                     r.sortingOrder = order;
+                     return true;
+                   })
       .Field("flipX", &SpriteRenderer::flipX)
       .Field("flipY", &SpriteRenderer::flipY);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 
@@ -15,7 +16,7 @@ class SpriteRenderer final : public Component, public WorldDrawable {
  public:
   SpritePtr sprite;
   Color color;
-  int sortingOrder = 0;
+  DrawOrder sortingOrder = 0;
   bool flipX = false;
   bool flipY = false;
 

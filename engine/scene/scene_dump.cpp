@@ -66,7 +66,7 @@ std::string DumpWorld(const World& world) {
     e["localPosition"] = Vec(o.transform.LocalPosition());
     e["rotation"] = Round(o.transform.Rotation());
     e["localScale"] = Vec(o.transform.LocalScale());
-    if (auto* r = o.GetComponent<SpriteRenderer>()) e["sortingOrder"] = r->sortingOrder;
+    if (auto* r = o.GetComponent<SpriteRenderer>()) e["sortingOrder"] = r->sortingOrder.Value();
     nlohmann::json types = nlohmann::json::array();
     for (auto& c : o.Components()) types.push_back(TypeRegistry::Instance().NameOf(*c));
     e["components"] = types;

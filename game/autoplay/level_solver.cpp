@@ -137,7 +137,7 @@ namespace {
 
 int DrawOrder(const engine::SceneObject& o) {
   auto* r = o.GetComponent<engine::SpriteRenderer>();
-  return r ? r->sortingOrder : 0;
+  return r ? r->sortingOrder.Value() : 0;
 }
 
 bool Overlap(const engine::Bounds& a, const engine::Bounds& b) {

@@ -62,7 +62,7 @@ std::optional<engine::Vec2> PressableButtonNamed(const engine::World& world, std
 namespace {
 int SortingOrderOf(const engine::Collider2D& c) {
   auto* r = c.Object().GetComponent<engine::SpriteRenderer>();
-  return r ? r->sortingOrder : 0;
+  return r ? r->sortingOrder.Value() : 0;
 }
 }  // namespace
 

@@ -11,10 +11,14 @@ void ReNameCollider::OnCreate() {
   HearStaysOfTargetLayers();
 }
 
-// Stays from objects outside the target layers are ignored, so the engine need not send them at all.
+// Stays from objects outside the target layers are ignored, so the engine need not send them at all. A
+// stay's answer follows from the two draw orders, the other's renderer and layer and whether the other is
+// listed already, and the list changes only by these hooks: with no draw order changed anywhere and no
+// component come or gone, a stay would answer as the last one did, so the engine leaves it out.
 void ReNameCollider::HearStaysOfTargetLayers() {
   heardLayers = targetLayerMask;
   Object().HearStaysFrom(*this, heardLayers);
+  Object().HearStaysOnChangeOf(*this, engine::DrawOrder::Version());
 }
 
 void ReNameCollider::OnUpdate() {
@@ -67,7 +71,7 @@ void ReNameCollider::Cover(engine::Collider2D& c) {
 inline void ReNameCollider::Decide(engine::Collider2D& other, const engine::SpriteRenderer* theirs,
                                    const engine::SpriteRenderer* mine) {
   if (!theirs) return;  // nothing drawn, nothing covers
-  const bool above = theirs->sortingOrder > (mine ? mine->sortingOrder : 0);
+  const bool above = theirs->sortingOrder > (mine ? mine->sortingOrder.Value() : 0);
   if (above == Contains(collidedObjects, other)) return;
   if (above)
     Cover(other);
