@@ -151,8 +151,8 @@ class SceneObject {
   // until `changes` moves or a component comes or goes anywhere (ComponentsEpoch): the engine may leave
   // out its stays while neither has happened since the last step whose stays all went out (a step that
   // delivers some of them pair by pair, or in which either moves, is not such a step). Begins and ends
-  // come as always. `changes` must outlive every component that waits on it; a process has at most 255
-  // such counters. Lists built from the hook masks see it as a change of components.
+  // come as always. `changes` lives as long as the process (the engine keeps its address and reads it
+  // every step), and a process has at most 255 such counters. Lists built from the hook masks see it as a change of components.
   void HearStaysOnChangeOf(Component& c, const std::uint64_t& changes);
   // The counter of stay gate `gate` (1 up to the counters handed to HearStaysOnChangeOf so far).
   static const std::uint64_t& StayGateCounter(std::uint8_t gate) { return *stayGates[gate - 1]; }

@@ -344,6 +344,162 @@ TEST_F(PhysicsTest, StaysReachAListenerOnlyFromTheLayersItHearsThemFrom) {
   EXPECT_EQ(heardByA(), (std::vector<std::string>{"A end C", "A stay B"}));
 }
 
+// Counts the stays it hears, without logging them.
+class StayCount : public engine::Component {
+ public:
+  int stays = 0;
+  void OnOverlapStay(Collider2D&) override { ++stays; }
+};
+
+// A stay gate's counter lives as long as the process (the engine keeps its address).
+std::uint64_t testGate = 0;
+
+// Lines heard by `who` ("A" for "A stay B"), taken out of the log.
+std::vector<std::string> TakeHeardBy(std::vector<std::string>& log, const std::string& who) {
+  std::vector<std::string> heard, rest;
+  for (const std::string& line : log) (line.rfind(who + " ", 0) == 0 ? heard : rest).push_back(line);
+  log = rest;
+  return heard;
+}
+
+// A listener behind a stay gate hears stays in the step after its counter moved or a component came or
+// went anywhere, and none while neither happens; its begins and ends come as always, and the other sides
+// hear every stay.
+TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  Box("B", {0, 1.2f}, {1, 1}, false);
+  auto& c = Box("C", {1.2f, 0}, {1, 1}, false);
+  a.Object().HearStaysOnChangeOf(*a.Object().GetComponent<ReportLog>(), testGate);
+  Step(4);
+  EXPECT_EQ(Count("B stay A"), 3);
+  // The begins are what it has heard of the pairs: no stay follows while the gate stands.
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin B", "A begin C"}));
+  ++testGate;
+  Step(3);
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A stay B", "A stay C"}));
+  world.CreateObject("x").AddComponent<ReportLog>();
+  Step(3);
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A stay B", "A stay C"}));
+  c.Object().transform.SetPosition(Vec2{9, 0});
+  Step(3);
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C"}));
+  EXPECT_EQ(Count("B stay A"), 12);
+}
+
+// The counter moved by a hook in the middle of a step: the gated listener hears that step's stays (the
+// gated part runs after the open one) and the next step's, then none.
+TEST_F(PhysicsTest, ACounterMovedByAStayHookOpensTheGateAtOnceAndForTheNextStep) {
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
+  Box("C", {1.2f, 0}, {1, 1}, false);
+  a.Object().HearStaysOnChangeOf(*a.Object().GetComponent<ReportLog>(), testGate);
+  Step(4);
+  log.clear();
+  bool moved = false;
+  b.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D&) {
+    if (!moved && std::string(what) == "stay") ++testGate, moved = true;
+  };
+  Step();
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A stay B", "A stay C"}));
+  Step();
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A stay B", "A stay C"}));
+  Step(2);
+  EXPECT_TRUE(TakeHeardBy(log, "A").empty());
+  b.Object().GetComponent<ReportLog>()->then = nullptr;
+}
+
+// Switches a far collider off once, from its stay with the object named `with`: the rest of that step
+// goes the careful way.
+class Breaker : public engine::Component {
+ public:
+  std::string with;
+  Collider2D* far = nullptr;
+  void OnOverlapStay(Collider2D& other) override {
+    if (far && other.Object().Name() == with) far->SetEnabled(false), far = nullptr;
+  }
+};
+
+struct GatedBreakCase {
+  const char* name;
+  bool gatedOnA;         // A's listener waits on the gate, else those of B, C and D
+  const char* breakerOn;  // the object whose open hook breaks the step at its stay with C (or with A);
+                          // null: A's gated listener does, at its stay of C
+};
+
+// Hooks that change something in the middle of a step whose gate has moved: every side of every pair,
+// behind the gate or not, hears that step's stay exactly once, and the next step's (the gated part did
+// not all go out); the step after that, the gated sides hear nothing.
+class GatedBreakTable : public PhysicsTest, public testing::WithParamInterface<std::tuple<GatedBreakCase, bool>> {};
+
+TEST_P(GatedBreakTable, EverySideHearsEachStayOnceWhenAHookChangesSomething) {
+  const auto& [c, large] = GetParam();
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
+  auto& cc = Box("C", {1.2f, 0}, {1, 1}, false);
+  auto& d = Box("D", {0, -1.2f}, {1, 1}, false);
+  auto& far = Box("E", {-30, 0}, {1, 1}, false);
+  std::vector<SceneObject*> gated = c.gatedOnA ? std::vector<SceneObject*>{&a.Object()}
+                                                : std::vector<SceneObject*>{&b.Object(), &cc.Object(), &d.Object()};
+  for (SceneObject* o : gated) o->HearStaysOnChangeOf(*o->GetComponent<ReportLog>(), testGate);
+  // A large scene: enough gated pairs that the gated part's loop fetches ahead.
+  std::vector<StayCount*> fillers;
+  for (int i = 0; large && i < 4200; ++i)
+    for (int side = 0; side < 2; ++side) {
+      SceneObject& o = world.CreateObject("filler");
+      o.transform.SetPosition({10.0f + 3.0f * static_cast<float>(i), 0.5f * static_cast<float>(side)});
+      if (side == 0) o.AddComponent<Rigidbody2D>().SetBodyType(BodyType2D::Kinematic);
+      auto& count = o.AddComponent<StayCount>();
+      o.HearStaysOnChangeOf(count, testGate);
+      fillers.push_back(&count);
+      auto& box = o.AddComponent<BoxCollider2D>();
+      box.SetSize({1, 1});
+      box.SetIsTrigger(side == 0);
+    }
+  Step(4);
+  if (c.breakerOn) {
+    auto& breaker = world.Find(c.breakerOn)->AddComponent<Breaker>();
+    breaker.with = std::string(c.breakerOn) == "A" ? "C" : "A";
+    Step(3);  // the new component opens the gate; then it stands again
+    breaker.far = &far;
+  } else {
+    bool done = false;
+    a.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D& other) {
+      if (!done && std::string(what) == "stay" && other.Object().Name() == "C")
+        far.SetEnabled(false), done = true;
+    };
+  }
+  for (StayCount* f : fillers) f->stays = 0;
+  log.clear();
+  ++testGate;
+  const std::vector<std::string> all = {"A stay B", "A stay C", "A stay D", "B stay A", "C stay A", "D stay A"};
+  auto sorted = [](std::vector<std::string> v) { return std::sort(v.begin(), v.end()), v; };
+  Step();
+  EXPECT_EQ(sorted(log), all) << "the step of the change";
+  log.clear();
+  Step();
+  EXPECT_EQ(sorted(log), all) << "the next step";
+  log.clear();
+  Step();
+  for (SceneObject* o : gated) EXPECT_TRUE(TakeHeardBy(log, o->Name()).empty()) << o->Name() << " heard a stay";
+  EXPECT_EQ(log.size(), 3u) << testing::PrintToString(log);
+  int wrong = 0;
+  for (const StayCount* f : fillers) wrong += f->stays != 2;
+  EXPECT_EQ(wrong, 0) << "filler sides that did not hear the two steps' stays";
+  a.Object().GetComponent<ReportLog>()->then = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StayGates, GatedBreakTable,
+    testing::Combine(testing::Values(GatedBreakCase{"OpenHookOfSideBBreaks", true, "C"},
+                                     GatedBreakCase{"OpenHookOfSideABreaks", true, "A"},
+                                     GatedBreakCase{"OpenHookOfSideABreaksOtherSidesGated", false, "A"},
+                                     GatedBreakCase{"OpenHookOfSideBBreaksOtherSidesGated", false, "C"},
+                                     GatedBreakCase{"GatedHookBreaks", true, nullptr}),
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<GatedBreakCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "InALargeScene" : "");
+    });
+
 // Objects moved at random, a few at a time and now and then all at once: every step each side of each
 // pair hears exactly what the overlap did (begin, stay, end or nothing), whatever mix of pairs began and
 // ended since the last step.
@@ -462,13 +618,6 @@ struct MidStepCase {
   const char* name;
   std::function<void(engine::World& w, SceneObject& c, SceneObject& d, std::vector<std::string>& log)> act;
   std::vector<std::string> thatStep, nextStep;
-};
-
-// Counts the stays it hears, without logging them.
-class StayCount : public engine::Component {
- public:
-  int stays = 0;
-  void OnOverlapStay(Collider2D&) override { ++stays; }
 };
 
 // The case, and whether the scene also holds enough other touching pairs (each side listening) that a

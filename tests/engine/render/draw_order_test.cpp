@@ -1,5 +1,5 @@
 // Which camera is the main one, and the order world sprites are drawn in, as both follow changes made
-// between frames.
+// between frames; and the version that tells when any draw order changes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -99,6 +100,24 @@ TEST_F(RenderTest, TwoSpritesOfOneObjectWithOneOrderAreDrawnInTheOrderTheyWereEn
   first.SetEnabled(false);
   first.SetEnabled(true);
   EXPECT_EQ(order(), (std::vector<const engine::WorldDrawable*>{&second, &first}));
+}
+
+// A draw order tells when any changes: each new value moves the one version; the value it holds
+// assigned again, or read, does not.
+TEST(DrawOrderTest, ANewValueMovesTheSharedVersionAndTheSameValueDoesNot) {
+  engine::DrawOrder a = 3, b = 7;
+  const std::uint64_t before = engine::DrawOrder::Version();
+  a = 3;
+  EXPECT_EQ(a + b, 10);
+  EXPECT_EQ(engine::DrawOrder::Version(), before);
+  a = 4;
+  EXPECT_EQ(engine::DrawOrder::Version(), before + 1);
+  a = b;
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(engine::DrawOrder::Version(), before + 2);
+  a = b;
+  b = 7;
+  EXPECT_EQ(engine::DrawOrder::Version(), before + 2);
 }
 
 }  // namespace

@@ -124,6 +124,21 @@ TEST_F(RenameTest, CoveredWhileSomethingAboveOverlapsOnATargetLayer) {
   EXPECT_EQ(Target().Name(), "3");
 }
 
+// Its own draw order counts as the cover's does: lifted above the cover it is free at the next step,
+// pushed below again it is blocked, with nothing else changed in between.
+TEST_F(RenameTest, ItsOwnDrawOrderChangedWhileCoveredCountsAtTheNextStep) {
+  Place("Book", 0.3f);
+  Frames(2);
+  ASSERT_EQ(Target().Name(), "block");
+  engine::SpriteRenderer& own = *Target().GetComponent<engine::SpriteRenderer>();
+  own.sortingOrder = 25;
+  Frames(2);
+  EXPECT_EQ(Target().Name(), "3");
+  own.sortingOrder = 15;
+  Frames(2);
+  EXPECT_EQ(Target().Name(), "block");
+}
+
 TEST_F(RenameTest, TwoCoversBothHaveToGo) {
   world.CreateObject("x");
   Place("Book", 0.3f);
