@@ -147,13 +147,17 @@ class SceneObject {
   // stays with those (such a stay costs nothing then); begins and ends still come from every layer. Lists
   // built from the hook masks see it as a change of components.
   void HearStaysFrom(Component& c, std::uint32_t layers);
-  // For a component whose stay hooks answer a pair they have heard of (its begin or a stay) the same way
-  // until `changes` moves or a component comes or goes anywhere (ComponentsEpoch): the engine may leave
-  // out its stays while neither has happened since the last step whose stays all went out (a step that
+  // For a component whose stay hooks, once they have heard one stay of an overlap, answer the same way
+  // until `changes` moves or a component comes or goes anywhere (ComponentsEpoch): the engine calls them
+  // for one stay of each overlap (at the step after its begin, or soon after), and then may leave out
+  // their stays while neither has happened since the last step whose stays all went out (a step that
   // delivers some of them pair by pair, or in which either moves, is not such a step). Begins and ends
   // come as always. `changes` lives as long as the process (the engine keeps its address and reads it
   // every step), and a process has at most 255 such counters. Lists built from the hook masks see it as a change of components.
   void HearStaysOnChangeOf(Component& c, const std::uint64_t& changes);
+  // For a component whose stay hooks answer each overlap the same way from its first stay on, whatever
+  // else changes but its components: HearStaysOnChangeOf with a counter that never moves.
+  void HearOneStayOfEachOverlap(Component& c) { HearStaysOnChangeOf(c, kNeverChanges); }
   // The counter of stay gate `gate` (1 up to the counters handed to HearStaysOnChangeOf so far).
   static const std::uint64_t& StayGateCounter(std::uint8_t gate) { return *stayGates[gate - 1]; }
   static std::size_t StayGateCount() { return stayGates.size(); }
@@ -180,6 +184,7 @@ class SceneObject {
   std::uint32_t nameVersion = 0;
   static inline std::uint64_t componentsEpoch = 0;
   static inline std::vector<const std::uint64_t*> stayGates;
+  static constexpr std::uint64_t kNeverChanges = 0;
   void ComponentsChanged() {
     ++componentsVersion;
     ++componentsEpoch;

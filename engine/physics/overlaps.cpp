@@ -199,6 +199,7 @@ void Impl::QueueEnd(PairNode& p, bool contact) {
   r.toA = p.reportedA;
   r.toB = p.reportedB;
   p.reportedA = p.reportedB = false;
+  p.gatedFirstListed = 0;  // a new overlap of the pair owes its gated listeners one stay again
   r.key = p.key;
   pendingEnds.push_back(r);
 }
@@ -445,12 +446,27 @@ bool Impl::ListPair(PairNode& p, std::uint64_t epoch, bool gated, std::vector<St
   if (begin) {
     *out++ = {nullptr, nullptr, key, false, 0, 1};
   } else {
+    // Gated listeners hear one stay of each overlap before they wait on their gate: the first listing
+    // since the pair's begin puts them in the open part, and has the pair listed again at the next step.
+    if (!gated && !p.gatedFirstListed) {
+      bool anyGated = false;
+      for (const Component* c : la) anyGated |= c->StaysGate() != 0;
+      for (const Component* c : lb) anyGated |= c->StaysGate() != 0;
+      if (anyGated) {
+        p.gatedFirstListed = listing;
+        listedAgain->push_back(key);
+      }
+    }
+    const bool gatedInOpen = p.gatedFirstListed == listing;
+    auto inPart = [gated, gatedInOpen](const Component& c) {
+      return c.StaysGate() == 0 ? !gated : gated != gatedInOpen;
+    };
     Collider2D* ca = p.a->collider;
     Collider2D* cb = p.b->collider;
     for (Component* c : la)
-      if ((c->StaysGate() != 0) == gated && HearsStaysOf(*c, *cb)) *out++ = {c, cb, key, false, c->StaysGate(), 0};
+      if (inPart(*c) && HearsStaysOf(*c, *cb)) *out++ = {c, cb, key, false, c->StaysGate(), 0};
     for (Component* c : lb)
-      if ((c->StaysGate() != 0) == gated && HearsStaysOf(*c, *ca)) *out++ = {c, ca, key, true, c->StaysGate(), 0};
+      if (inPart(*c) && HearsStaysOf(*c, *ca)) *out++ = {c, ca, key, true, c->StaysGate(), 0};
     const auto n = static_cast<std::uint16_t>(out - first);
     for (std::uint16_t k = 0; k < n; ++k) first[k].left = static_cast<std::uint16_t>(n - k);
   }
@@ -479,11 +495,15 @@ void CopyEntries(const StayList::Entry* from, const StayList::Entry* to, std::ve
 // owed its begin and every listener is settled.
 template <bool contact>
 bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays) {
+  ++listing;
+  listedAgain = &stays.again;
+  stays.again.clear();
   if (!BuildPart<contact>(list, stays, stays.open, false) || !BuildPart<contact>(list, stays, stays.gated, true))
     return false;
   stays.epoch = SceneObject::ComponentsEpoch();
   stays.patchable = true;
   stays.changed.clear();
+  for (std::uint64_t key : stays.again) stays.Changed(key);
   return true;
 }
 
@@ -508,7 +528,14 @@ bool Impl::BuildPart(const std::vector<PairNode*>& list, const StayList& stays, 
     const bool begin = !(p.reportedA || p.reportedB);
     // `old` is always at the first entry of a pair's entries, and steps a pair at a time.
     while (old != oldEnd && old->key < key) old += old->left;
-    if (!begin && old != oldEnd && old->key == key && old->listener) {
+    // An open group holding gated listeners (their one stay) is listed anew, which leaves them out.
+    auto heldGated = [&] {
+      if (gated) return false;
+      for (const StayList::Entry* x = old; x != old + old->left; ++x)
+        if (x->gate) return true;
+      return false;
+    };
+    if (!begin && old != oldEnd && old->key == key && old->listener && !heldGated()) {
       const StayList::Entry* group = old;
       old += old->left;
       if (group != runTo) {
@@ -536,10 +563,14 @@ bool Impl::PatchStays(const std::vector<PairNode*>& list, StayList& stays) {
   std::vector<std::uint64_t>& keys = stays.changed;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  ++listing;
+  listedAgain = &stays.again;
+  stays.again.clear();
   if (!PatchPart<contact>(list, keys, stays.epoch, stays.open, false) ||
       !PatchPart<contact>(list, keys, stays.epoch, stays.gated, true))
     return false;
   keys.clear();
+  for (std::uint64_t key : stays.again) stays.Changed(key);
   return true;
 }
 

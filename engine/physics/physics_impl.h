@@ -112,6 +112,9 @@ struct PairNode {
   bool reportedB = false;
   bool dead = false;
   std::uint32_t stamp = 0;
+  // The listing (Impl::listing) that first listed the pair's gated listeners since its begin: that
+  // listing puts them in the open part, so that they hear one stay of the pair; 0 for none yet.
+  std::uint32_t gatedFirstListed = 0;
 };
 
 enum class Phase { Begin, Stay, End };
@@ -156,6 +159,8 @@ struct StayList {
   std::uint64_t gatesEpoch = ~std::uint64_t{0};
   std::vector<std::uint64_t> gatesHeard;
   std::vector<std::uint64_t> gatesAtStart;  // this step's, swapped in when its gated entries all went out
+  // Keys whose gated listeners the last listing put in the open part: listed again at the next step.
+  std::vector<std::uint64_t> again;
 
   void Changed(std::uint64_t key) {
     if (!patchable) return;
@@ -194,6 +199,8 @@ struct Impl {
   std::uint32_t nextId = 1;
   std::uint32_t stamp = 0;
   int delivering = 0;
+  std::uint32_t listing = 0;  // counts the stay lists' builds and patches
+  std::vector<std::uint64_t>* listedAgain = nullptr;  // the `again` of the list being built or patched
 
   std::unordered_map<const SceneObject*, std::unique_ptr<BodyNode>> bodies;
   std::vector<BodyNode*> bodyList;

@@ -11,6 +11,10 @@
 void SetChildPositonInParent::OnCreate() {
   renderer = Object().GetComponent<engine::SpriteRenderer>();
   if (parent2) nameParent2 = parent2->Object().Name();
+  // Without a second parent a stay only marks the arrival at `parent` (set by the scene), which holds
+  // until the overlap ends: one stay of each overlap is all it needs. With one, a stay also follows the
+  // other's name and which same-named collider came last, so it hears them all.
+  if (!parent2) Object().HearOneStayOfEachOverlap(*this);
 }
 
 void SetChildPositonInParent::OnUpdate() {

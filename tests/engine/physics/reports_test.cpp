@@ -362,9 +362,9 @@ std::vector<std::string> TakeHeardBy(std::vector<std::string>& log, const std::s
   return heard;
 }
 
-// A listener behind a stay gate hears stays in the step after its counter moved or a component came or
-// went anywhere, and none while neither happens; its begins and ends come as always, and the other sides
-// hear every stay.
+// A listener behind a stay gate hears one stay of each overlap, then stays in the step after its counter
+// moved or a component came or went anywhere, and none while neither happens; its begins and ends come as
+// always, and the other sides hear every stay.
 TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
   auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
   Box("B", {0, 1.2f}, {1, 1}, false);
@@ -372,8 +372,8 @@ TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
   a.Object().HearStaysOnChangeOf(*a.Object().GetComponent<ReportLog>(), testGate);
   Step(4);
   EXPECT_EQ(Count("B stay A"), 3);
-  // The begins are what it has heard of the pairs: no stay follows while the gate stands.
-  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin B", "A begin C"}));
+  // One stay of each overlap after its begin; then none while the gate stands.
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin B", "A begin C", "A stay B", "A stay C"}));
   ++testGate;
   Step(3);
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A stay B", "A stay C"}));
@@ -383,7 +383,37 @@ TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
   c.Object().transform.SetPosition(Vec2{9, 0});
   Step(3);
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C"}));
-  EXPECT_EQ(Count("B stay A"), 12);
+  c.Object().transform.SetPosition(Vec2{1.2f, 0});  // a new overlap: one stay of it again
+  Step(3);
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C"}));
+  EXPECT_EQ(Count("B stay A"), 15);
+}
+
+// One stay of each overlap, however the pair comes to be listed: an overlap that ends and begins again
+// while its pair lives on (the shapes part by less than the broad phase's margin), and one whose first
+// listing is a build from every pair (a component came in the same step).
+TEST_F(PhysicsTest, AGatedListenerHearsOneStayOfEachNewOverlap) {
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  Box("B", {0, 1.2f}, {1, 1}, false);
+  auto& c = Box("C", {1.2f, 0}, {1, 1}, false);
+  a.Object().HearStaysOnChangeOf(*a.Object().GetComponent<ReportLog>(), testGate);
+  Step(4);
+  log.clear();
+  c.Object().transform.SetPosition(Vec2{1.55f, 0});
+  Step(3);
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C"}));
+  c.Object().transform.SetPosition(Vec2{1.2f, 0});
+  Step(4);
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C"}));
+  c.Object().transform.SetPosition(Vec2{9, 0});
+  Step(2);
+  log.clear();
+  c.Object().transform.SetPosition(Vec2{1.2f, 0});
+  Step();
+  world.CreateObject("x").AddComponent<ReportLog>();
+  Step(4);
+  // The open part (where the first stay of C is) goes out before the gated one.
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C", "A stay B"}));
 }
 
 // The counter moved by a hook in the middle of a step: the gated listener hears that step's stays (the
