@@ -4,10 +4,16 @@
 // of the same touching pairs calling one no-op virtual per side. The pairs come from a second copy of
 // the level stepped in lockstep with a probe on every collider, so the measured level carries no probe.
 //
+// Listeners that wait on draw orders (ReNameCollider: SceneObject::HearStaysOnChangeOf) hear no stays in
+// a step before which no draw order changed, so `delivery_orders_moving` runs the same with one draw
+// order changed before every step (the background's, which decides nothing): every such listener then
+// hears every stay, the most the step can cost while no component comes or goes.
+//
 //   bench_delivery [--smoke] [benchmark flags]
-//   bench_delivery --callgrind-steps=N [--floor]   N steps of the level by hand (RunMeasuredSteps), for
-//       callgrind's --toggle-collect on DeliverStep; with --floor, a probe on every collider and the
-//       floor's walk (RunFloor) after each step; prints the stay reports the steps delivered
+//   bench_delivery --callgrind-steps=N [--floor] [--orders-moving]   N steps of the level by hand
+//       (RunMeasuredSteps), for callgrind's --toggle-collect on DeliverStep; with --floor, a probe on every
+//       collider and the floor's walk (RunFloor) after each step; with --orders-moving, a draw order
+//       changed before each step; prints the stay reports the steps delivered
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "bench/level_rig.h"
+#include "engine/render/sprite_renderer.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -87,9 +94,22 @@ struct Rigs {
   }
 };
 
-void BM_Delivery(benchmark::State& state) {
+// The measured level's background renderer, whose draw order moves to open every draw-order gate.
+engine::SpriteRenderer& BackgroundOf(engine::World& world) {
+  engine::SceneObject* o = world.Find("Background");
+  engine::SpriteRenderer* r = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (!r) {
+    std::fprintf(stderr, "bench_delivery: the level scene has no Background renderer\n");
+    std::exit(1);
+  }
+  return *r;
+}
+void MoveDrawOrder(engine::SpriteRenderer& r) { r.sortingOrder = r.sortingOrder == -100 ? -101 : -100; }
+
+void RunDelivery(benchmark::State& state, bool ordersMoving) {
   const int n = static_cast<int>(state.range(0));
   Rigs rigs(n);
+  engine::SpriteRenderer& background = BackgroundOf(rigs.measured.world);
   bench::BareBox2D bare(rigs.measured.world, *rigs.measured.dragged);
   for (int i = 0; i < 50; ++i) bare.Step();
   Floor floor;
@@ -103,6 +123,7 @@ void BM_Delivery(benchmark::State& state) {
   double reports = 0, steps = 0;
   int inRep = 0;
   for (auto _ : state) {
+    if (ordersMoving) MoveDrawOrder(background);
     double t0 = bench::Now();
     rigs.physics.FixedStep(kStep);
     double t1 = bench::Now();
@@ -151,6 +172,8 @@ void BM_Delivery(benchmark::State& state) {
   state.counters["objects"] = n;
   if (floor.sides.empty()) bench::Fail(state, "the probe heard no stays: the level has no touching pairs");
 }
+void BM_Delivery(benchmark::State& state) { RunDelivery(state, false); }
+void BM_DeliveryOrdersMoving(benchmark::State& state) { RunDelivery(state, true); }
 
 // Kept out of line so callgrind can collect exactly these steps.
 [[gnu::noinline]] void RunMeasuredSteps(engine::PhysicsWorld& physics) { physics.FixedStep(kStep); }
@@ -158,9 +181,10 @@ void BM_Delivery(benchmark::State& state) {
 // Callgrind counts every DeliverStep of the process, so each count runs one level alone: the measured
 // one with its frames' own steps switched off (the frames only move the pointer on), or the probed one
 // for the floor's walk.
-int CallgrindMode(int steps, int objects, bool floorOnly) {
+int CallgrindMode(int steps, int objects, bool floorOnly, bool ordersMoving) {
   bench::LevelRig rig(objects);
   rig.Frames(kWarmupFrames);
+  engine::SpriteRenderer& background = BackgroundOf(rig.world);
   std::vector<std::pair<PairProbe*, engine::Collider2D*>> heard;
   if (floorOnly)
     rig.world.ForEachObject([&](engine::SceneObject& o) {
@@ -173,6 +197,7 @@ int CallgrindMode(int steps, int objects, bool floorOnly) {
   double reports = 0, sides = 0;
   for (int i = 0; i < steps; ++i) {
     heard.clear();
+    if (ordersMoving) MoveDrawOrder(background);
     RunMeasuredSteps(physics);
     reports += physics.GetStats().overlaps;
     if (floorOnly) {
@@ -192,8 +217,9 @@ int main(int argc, char** argv) {
   gSmoke = bench::SmokeRun(argc, argv);
   std::string objects = bench::TakeFlag(argc, argv, "--objects");
   bool floorOnly = !bench::TakeFlag(argc, argv, "--floor").empty();
+  bool ordersMoving = !bench::TakeFlag(argc, argv, "--orders-moving").empty();
   if (std::string n = bench::TakeFlag(argc, argv, "--callgrind-steps"); !n.empty())
-    return CallgrindMode(std::stoi(n), objects.empty() ? 100 : std::stoi(objects), floorOnly);
+    return CallgrindMode(std::stoi(n), objects.empty() ? 100 : std::stoi(objects), floorOnly, ordersMoving);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   struct Size {
@@ -202,11 +228,13 @@ int main(int argc, char** argv) {
   };
   std::vector<Size> sizes = gSmoke ? std::vector<Size>{{20, 20}} : std::vector<Size>{{100, 6000}, {5000, 450}};
   for (const Size& s : sizes)
-    benchmark::RegisterBenchmark("delivery", BM_Delivery)
-        ->Arg(s.objects)
-        ->Iterations(s.steps)
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, run] : {std::pair<const char*, void (*)(benchmark::State&)>{"delivery", BM_Delivery},
+                                    {"delivery_orders_moving", BM_DeliveryOrdersMoving}})
+      benchmark::RegisterBenchmark(name, run)
+          ->Arg(s.objects)
+          ->Iterations(s.steps)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return bench::ExitCode();

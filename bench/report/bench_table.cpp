@@ -237,6 +237,14 @@ int main(int argc, char** argv) {
     t.Spread("physics step / delivery floor" + at, Counter(r, run, "ratio_min"), Counter(r, run, "ratio_p50"),
              Counter(r, run, "ratio_max"), "x");
     t.Row("touching pairs delivered a stay per step" + at, Counter(r, run, "stay_reports_per_step"), "");
+    // The same step with a draw order changed before it: the listeners waiting on draw orders hear
+    // every stay (the most a step costs while no component comes or goes).
+    std::string moving = "delivery_orders_moving/" + std::to_string(n);
+    t.Spread("physics step with delivery, a draw order changed before each step" + at,
+             Scale(Counter(r, moving, "engine_step_min_us"), 1e-3), Scale(Counter(r, moving, "engine_step_p50_us"), 1e-3),
+             Scale(Counter(r, moving, "engine_step_max_us"), 1e-3), "ms");
+    t.Spread("  its ratio to the delivery floor" + at, Counter(r, moving, "ratio_min"), Counter(r, moving, "ratio_p50"),
+             Counter(r, moving, "ratio_max"), "x");
   }
   t.Row("instructions per delivered stay report (callgrind, 100 objects)",
         Extra(r, "callgrind_instructions_per_report"), "instructions", 100, "<= 100");
@@ -249,6 +257,8 @@ int main(int argc, char** argv) {
   }
   t.Row("  the floor's walk per report (one no-op call per side)", Extra(r, "callgrind_floor_instructions_per_report"),
         "instructions");
+  t.Row("instructions per stay report, a draw order changed before each step (callgrind, 100 objects)",
+        Extra(r, "callgrind_instructions_per_report_orders_moving"), "instructions");
   // The physics world's own step (bench/physics_step.cpp): its packed containers, no frame around it.
   const std::pair<const char*, const char*> motions[] = {
       {"Idle", "idle"}, {"Dragging", "one dragged"}, {"Shaking", "all moving"}};

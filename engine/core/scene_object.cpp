@@ -65,8 +65,9 @@ void SceneObject::HearStaysFrom(Component& c, std::uint32_t layers) {
 void SceneObject::HearStaysOnChangeOf(Component& c, const std::uint64_t& changes) {
   auto it = std::find(stayGates.begin(), stayGates.end(), &changes);
   if (it == stayGates.end()) {
-    if (stayGates.size() == 255) {
-      Log::Error("stay gates: more than 255 counters; stays of " + Path() + " come on every step");
+    if (stayGates.size() == kMostStayGates) {
+      Log::Error("stay gates: more than " + std::to_string(kMostStayGates) + " counters; the stays of " + Path() +
+                 " come on every step");
       return;
     }
     it = stayGates.insert(stayGates.end(), &changes);

@@ -153,7 +153,7 @@ class SceneObject {
   // their stays while neither has happened since the last step whose stays all went out (a step that
   // delivers some of them pair by pair, or in which either moves, is not such a step). Begins and ends
   // come as always. `changes` lives as long as the process (the engine keeps its address and reads it
-  // every step), and a process has at most 255 such counters. Lists built from the hook masks see it as a change of components.
+  // every step), and a process has at most kMostStayGates such counters. Lists built from the hook masks see it as a change of components.
   void HearStaysOnChangeOf(Component& c, const std::uint64_t& changes);
   // For a component whose stay hooks answer each overlap the same way from its first stay on, whatever
   // else changes but its components: HearStaysOnChangeOf with a counter that never moves.
@@ -161,6 +161,7 @@ class SceneObject {
   // The counter of stay gate `gate` (1 up to the counters handed to HearStaysOnChangeOf so far).
   static const std::uint64_t& StayGateCounter(std::uint8_t gate) { return *stayGates[gate - 1]; }
   static std::size_t StayGateCount() { return stayGates.size(); }
+  static constexpr std::size_t kMostStayGates = 63;  // gates 1-63: the delivery keeps them in one bit mask
 
  private:
   friend class World;

@@ -612,11 +612,18 @@ bool Impl::PatchPart(const std::vector<PairNode*>& list, const std::vector<std::
 template <bool contact, bool fetchAhead, bool gatedPart>
 const StayList::Entry* Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* e,
                                       const StayList::Entry* end, std::uint64_t epoch) {
-  const bool allDue = stays.gatesEpoch != epoch;
+  // A gate open as the run begins stays open to its end (`heard` holds still meanwhile): its entries
+  // cost a bit test; a closed one's counter is read at each of its entries.
   const std::uint64_t* const heard = stays.gatesHeard.data();
-  auto due = [allDue, heard](const StayList::Entry& x) {
+  std::uint64_t openGates = 0;  // bit g: gate g
+  if constexpr (gatedPart) {
+    if (stays.gatesEpoch != epoch) openGates = ~std::uint64_t{0};
+    for (std::size_t g = 1; g <= stays.gatesHeard.size(); ++g)
+      if (SceneObject::StayGateCounter(static_cast<std::uint8_t>(g)) != heard[g - 1]) openGates |= std::uint64_t{1} << g;
+  }
+  auto due = [openGates, heard](const StayList::Entry& x) {
     if constexpr (!gatedPart) return true;
-    return allDue || SceneObject::StayGateCounter(x.gate) != heard[x.gate - 1];
+    return ((openGates >> x.gate) & 1) || SceneObject::StayGateCounter(x.gate) != heard[x.gate - 1];
   };
   // Entries ahead: the first reads, the other object they lead to, that object's component list.
   constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;
