@@ -372,35 +372,29 @@ bool CallChecked(Component& c, ColliderNode& self, ColliderNode& other) {
   return true;
 }
 
-template <bool contact, Phase phase, bool gatedOnly>
+template <bool contact, Phase phase>
 void CallEach(const std::vector<Component*>& list, ColliderNode& self, ColliderNode& other) {
   const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if constexpr (gatedOnly)
-      if (!list[i]->StaysGate()) continue;
+  for (std::size_t i = 0; i < n; ++i)
     if (!CallChecked<contact, phase>(*list[i], self, other)) return;
-  }
 }
 }  // namespace
 
-void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact, StayListeners which) {
+void Impl::Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact) {
   BodyNode& body = *self.body;
   const int kind = contact ? (phase == Phase::Stay ? Listeners::ContactStay : Listeners::Contact)
                            : (phase == Phase::Stay ? Listeners::OverlapStay : Listeners::Overlap);
   const std::vector<Component*>& list = ListenersOf(body).of[kind];
   if (list.empty()) return;
   ++body.dispatching;
-  const bool gatedOnly = phase == Phase::Stay && which == StayListeners::Gated;
   if (contact) {
-    if (gatedOnly) CallEach<true, Phase::Stay, true>(list, self, other);
-    else if (phase == Phase::Stay) CallEach<true, Phase::Stay, false>(list, self, other);
-    else if (phase == Phase::Begin) CallEach<true, Phase::Begin, false>(list, self, other);
-    else CallEach<true, Phase::End, false>(list, self, other);
+    if (phase == Phase::Stay) CallEach<true, Phase::Stay>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<true, Phase::Begin>(list, self, other);
+    else CallEach<true, Phase::End>(list, self, other);
   } else {
-    if (gatedOnly) CallEach<false, Phase::Stay, true>(list, self, other);
-    else if (phase == Phase::Stay) CallEach<false, Phase::Stay, false>(list, self, other);
-    else if (phase == Phase::Begin) CallEach<false, Phase::Begin, false>(list, self, other);
-    else CallEach<false, Phase::End, false>(list, self, other);
+    if (phase == Phase::Stay) CallEach<false, Phase::Stay>(list, self, other);
+    else if (phase == Phase::Begin) CallEach<false, Phase::Begin>(list, self, other);
+    else CallEach<false, Phase::End>(list, self, other);
   }
   --body.dispatching;
 }

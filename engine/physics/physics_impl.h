@@ -366,10 +366,7 @@ struct Impl {
                         std::uint64_t epoch);
   template <bool contact>
   void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
-  // Which of a side's stay listeners a dispatch calls: all, or those behind a stay gate only.
-  enum class StayListeners { All, Gated };
-  void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact,
-                StayListeners which = StayListeners::All);
+  void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
   void Send(Report& r);
   void SendPair(PairNode& p, Phase phase, bool contact);
   // A touching pair's report of this step: its begin while no side has heard one, else a stay.
