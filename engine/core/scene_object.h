@@ -161,6 +161,8 @@ class SceneObject {
   // The counter of stay gate `gate` (1 up to the counters handed to HearStaysOnChangeOf so far).
   static const std::uint64_t& StayGateCounter(std::uint8_t gate) { return *stayGates[gate - 1]; }
   static std::size_t StayGateCount() { return stayGates.size(); }
+  // Whether gate `gate` is the one of HearOneStayOfEachOverlap, whose counter never moves.
+  static bool StayGateNeverMoves(std::uint8_t gate) { return stayGates[gate - 1] == &kNeverChanges; }
   static constexpr std::size_t kMostStayGates = 63;  // gates 1-63: the delivery keeps them in one bit mask
 
  private:

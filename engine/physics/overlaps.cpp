@@ -606,18 +606,22 @@ bool Impl::PatchPart(const std::vector<PairNode*>& list, const std::vector<std::
 template <bool contact, bool fetchAhead, bool gatedPart>
 const StayList::Entry* Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* e,
                                       const StayList::Entry* end, std::uint64_t epoch) {
-  // A gate open as the run begins stays open to its end (`heard` holds still meanwhile): its entries
-  // cost a bit test; a closed one's counter is read at each of its entries.
+  // A gate open as the run begins stays open to its end (`heard` holds still meanwhile), and one whose
+  // counter never moves stays closed: their entries cost a bit test. Another closed one's counter is
+  // read at each of its entries.
   const std::uint64_t* const heard = stays.gatesHeard.data();
-  std::uint64_t openGates = 0;  // bit g: gate g
+  std::uint64_t openGates = 0, watchedGates = 0;  // bit g: gate g
   if constexpr (gatedPart) {
-    if (stays.gatesEpoch != epoch) openGates = ~std::uint64_t{0};
-    for (std::size_t g = 1; g <= stays.gatesHeard.size(); ++g)
-      if (SceneObject::StayGateCounter(static_cast<std::uint8_t>(g)) != heard[g - 1]) openGates |= std::uint64_t{1} << g;
+    for (std::size_t g = 1; g <= stays.gatesHeard.size(); ++g) {
+      const std::uint64_t& counter = SceneObject::StayGateCounter(static_cast<std::uint8_t>(g));
+      if (stays.gatesEpoch != epoch || counter != heard[g - 1]) openGates |= std::uint64_t{1} << g;
+      else if (!SceneObject::StayGateNeverMoves(static_cast<std::uint8_t>(g))) watchedGates |= std::uint64_t{1} << g;
+    }
   }
-  auto due = [openGates, heard](const StayList::Entry& x) {
+  auto due = [openGates, watchedGates, heard](const StayList::Entry& x) {
     if constexpr (!gatedPart) return true;
-    return ((openGates >> x.gate) & 1) || SceneObject::StayGateCounter(x.gate) != heard[x.gate - 1];
+    return ((openGates >> x.gate) & 1) ||
+           (((watchedGates >> x.gate) & 1) && SceneObject::StayGateCounter(x.gate) != heard[x.gate - 1]);
   };
   // Entries ahead: the first reads, the other object they lead to, that object's component list.
   constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;

@@ -367,9 +367,12 @@ std::vector<std::string> TakeHeardBy(std::vector<std::string>& log, const std::s
 // always, and the other sides hear every stay.
 TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
   auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
-  Box("B", {0, 1.2f}, {1, 1}, false);
+  auto& b = Box("B", {0, 1.2f}, {1, 1}, false);
   auto& c = Box("C", {1.2f, 0}, {1, 1}, false);
   a.Object().HearStaysOnChangeOf(*a.Object().GetComponent<ReportLog>(), testGate);
+  // Beside it, one that hears one stay of each overlap: another gate moving does not open its own.
+  auto& once = b.Object().AddComponent<StayCount>();
+  b.Object().HearOneStayOfEachOverlap(once);
   Step(4);
   EXPECT_EQ(Count("B stay A"), 3);
   // One stay of each overlap after its begin; then none while the gate stands.
@@ -387,6 +390,7 @@ TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
   Step(3);
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C"}));
   EXPECT_EQ(Count("B stay A"), 15);
+  EXPECT_EQ(once.stays, 2) << "its first stay, and the one after a component came";
 }
 
 // One stay of each overlap, however the pair comes to be listed: an overlap that ends and begins again
