@@ -442,6 +442,38 @@ TEST_F(PhysicsTest, ACounterMovedByAStayHookOpensTheGateAtOnceAndForTheNextStep)
   b.Object().GetComponent<ReportLog>()->then = nullptr;
 }
 
+std::uint64_t otherTestGate = 0;
+
+// Moves `gate` once, from a stay, when armed.
+class GateMover : public engine::Component {
+ public:
+  std::uint64_t* gate = nullptr;
+  void OnOverlapStay(Collider2D&) override {
+    if (gate) ++*gate, gate = nullptr;
+  }
+};
+
+// A gated hook that moves another gate's counter: that gate's entries after it in the step hear the
+// step's stay at once (and the next step's), before it its entries wait for the next step.
+TEST_F(PhysicsTest, AGatedHookThatMovesAnotherGateOpensItsLaterEntriesAtOnce) {
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  Box("B", {0, 1.2f}, {1, 1}, false);
+  auto& c = Box("C", {1.2f, 0}, {1, 1}, false);
+  c.Object().HearStaysOnChangeOf(*c.Object().GetComponent<ReportLog>(), testGate);
+  auto& mover = a.Object().AddComponent<GateMover>();
+  a.Object().HearStaysOnChangeOf(mover, otherTestGate);
+  Step(4);
+  log.clear();
+  mover.gate = &testGate;
+  ++otherTestGate;
+  Step();  // the mover hears its stay of B first (the lower key), then C's listener is due
+  EXPECT_EQ(Count("C stay A"), 1);
+  Step();
+  EXPECT_EQ(Count("C stay A"), 2);
+  Step(2);
+  EXPECT_EQ(Count("C stay A"), 2);
+}
+
 // Switches a far collider off once, from its stay with the object named `with`: the rest of that step
 // goes the careful way.
 class Breaker : public engine::Component {
