@@ -351,6 +351,25 @@ class StayCount : public engine::Component {
   void OnOverlapStay(Collider2D&) override { ++stays; }
 };
 
+// Touching pairs far from the rest, each side counting its stays (behind `gate` when given): enough of
+// them make the delivery's loops fetch ahead, as in a large scene.
+std::vector<StayCount*> AddFillerPairs(engine::World& world, int pairs, const std::uint64_t* gate = nullptr) {
+  std::vector<StayCount*> fillers;
+  for (int i = 0; i < pairs; ++i)
+    for (int side = 0; side < 2; ++side) {
+      SceneObject& o = world.CreateObject("filler");
+      o.transform.SetPosition({10.0f + 3.0f * static_cast<float>(i), 0.5f * static_cast<float>(side)});
+      if (side == 0) o.AddComponent<Rigidbody2D>().SetBodyType(BodyType2D::Kinematic);
+      auto& count = o.AddComponent<StayCount>();
+      if (gate) o.HearStaysOnChangeOf(count, *gate);
+      fillers.push_back(&count);
+      auto& box = o.AddComponent<BoxCollider2D>();
+      box.SetSize({1, 1});
+      box.SetIsTrigger(side == 0);
+    }
+  return fillers;
+}
+
 // A stay gate's counter lives as long as the process (the engine keeps its address).
 std::uint64_t testGate = 0;
 
@@ -508,19 +527,7 @@ TEST_P(GatedBreakTable, EverySideHearsEachStayOnceWhenAHookChangesSomething) {
                                                 : std::vector<SceneObject*>{&b.Object(), &cc.Object(), &d.Object()};
   for (SceneObject* o : gated) o->HearStaysOnChangeOf(*o->GetComponent<ReportLog>(), testGate);
   // A large scene: enough gated pairs that the gated part's loop fetches ahead.
-  std::vector<StayCount*> fillers;
-  for (int i = 0; large && i < 4200; ++i)
-    for (int side = 0; side < 2; ++side) {
-      SceneObject& o = world.CreateObject("filler");
-      o.transform.SetPosition({10.0f + 3.0f * static_cast<float>(i), 0.5f * static_cast<float>(side)});
-      if (side == 0) o.AddComponent<Rigidbody2D>().SetBodyType(BodyType2D::Kinematic);
-      auto& count = o.AddComponent<StayCount>();
-      o.HearStaysOnChangeOf(count, testGate);
-      fillers.push_back(&count);
-      auto& box = o.AddComponent<BoxCollider2D>();
-      box.SetSize({1, 1});
-      box.SetIsTrigger(side == 0);
-    }
+  std::vector<StayCount*> fillers = large ? AddFillerPairs(world, 4200, &testGate) : std::vector<StayCount*>{};
   Step(4);
   if (c.breakerOn) {
     auto& breaker = world.Find(c.breakerOn)->AddComponent<Breaker>();
@@ -692,18 +699,7 @@ class MidStepTable : public PhysicsTest, public testing::WithParamInterface<std:
  protected:
   static constexpr int kFillerPairs = 4200;  // 8,400 stay entries and bodies
   std::vector<StayCount*> fillers;
-  void AddFillerPairs() {
-    for (int i = 0; i < kFillerPairs; ++i)
-      for (int side = 0; side < 2; ++side) {
-        SceneObject& o = world.CreateObject("filler");
-        o.transform.SetPosition({10.0f + 3.0f * static_cast<float>(i), 0.5f * static_cast<float>(side)});
-        if (side == 0) o.AddComponent<Rigidbody2D>().SetBodyType(BodyType2D::Kinematic);
-        fillers.push_back(&o.AddComponent<StayCount>());
-        auto& box = o.AddComponent<BoxCollider2D>();
-        box.SetSize({1, 1});
-        box.SetIsTrigger(side == 0);
-      }
-  }
+  void AddFillerPairs() { fillers = ::AddFillerPairs(world, kFillerPairs); }
   // Every filler side heard one stay a step from the third step on.
   void ExpectFillerStays(int steps) {
     int wrong = 0;
