@@ -529,13 +529,13 @@ TEST_P(GatedBreakTable, EverySideHearsEachStayOnceWhenAHookChangesSomething) {
   // A large scene: enough gated pairs that the gated part's loop fetches ahead.
   std::vector<StayCount*> fillers = large ? AddFillerPairs(world, 4200, &testGate) : std::vector<StayCount*>{};
   Step(4);
+  bool done = false;  // the gated hook's change is made once
   if (c.breakerOn) {
     auto& breaker = world.Find(c.breakerOn)->AddComponent<Breaker>();
     breaker.with = std::string(c.breakerOn) == "A" ? "C" : "A";
     Step(3);  // the new component opens the gate; then it stands again
     breaker.far = &far;
   } else {
-    bool done = false;
     a.Object().GetComponent<ReportLog>()->then = [&](const char* what, Collider2D& other) {
       if (!done && std::string(what) == "stay" && other.Object().Name() == "C")
         far.SetEnabled(false), done = true;
