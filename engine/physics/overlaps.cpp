@@ -200,6 +200,7 @@ void Impl::QueueEnd(PairNode& p, bool contact) {
   r.toB = p.reportedB;
   p.reportedA = p.reportedB = false;
   p.gatedFirstListed = 0;  // a new overlap of the pair owes its gated listeners one stay again
+  p.owesGatedStay = false;
   r.key = p.key;
   pendingEnds.push_back(r);
 }
@@ -442,7 +443,8 @@ bool Impl::ListPair(PairNode& p, std::uint64_t epoch, bool gated, std::vector<St
   } else {
     // Gated listeners hear one stay of each overlap before they wait on their gate: the first listing
     // since the pair's begin puts them in the open part, and has the pair listed again at the next step.
-    if (!gated && !p.gatedFirstListed) {
+    if (!gated && (!p.gatedFirstListed || p.owesGatedStay)) {
+      p.owesGatedStay = false;
       bool anyGated = false;
       for (const Component* c : la) anyGated |= c->StaysGate() != 0;
       for (const Component* c : lb) anyGated |= c->StaysGate() != 0;
@@ -522,14 +524,17 @@ bool Impl::BuildPart(const std::vector<PairNode*>& list, const StayList& stays, 
     const bool begin = !(p.reportedA || p.reportedB);
     // `old` is always at the first entry of a pair's entries, and steps a pair at a time.
     while (old != oldEnd && old->key < key) old += old->left;
-    // An open group holding gated listeners (their one stay) is listed anew, which leaves them out.
-    auto heldGated = [&] {
-      if (gated) return false;
+    // An open group holding gated listeners (their one stay) is listed anew, which leaves them out, as
+    // is one of a pair that owes them a stay again; a gated group whose listeners this listing puts in
+    // the open part is not copied.
+    auto keeps = [&] {
+      if (gated) return p.gatedFirstListed != listing;
+      if (p.owesGatedStay) return false;
       for (const StayList::Entry* x = old; x != old + old->left; ++x)
-        if (x->gate) return true;
-      return false;
+        if (x->gate) return false;
+      return true;
     };
-    if (!begin && old != oldEnd && old->key == key && old->listener && !heldGated()) {
+    if (!begin && old != oldEnd && old->key == key && old->listener && keeps()) {
       const StayList::Entry* group = old;
       old += old->left;
       if (group != runTo) {
@@ -761,8 +766,37 @@ void Impl::FinishGatedAfter(const std::vector<PairNode*>& list, StayList& stays,
 
 void Impl::Send(Report& r) {
   if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);
-  if (r.toA && r.a->collider && r.b->collider) Dispatch(*r.a, *r.b, r.phase, r.contact);
-  if (r.toB && r.a->collider && r.b->collider) Dispatch(*r.b, *r.a, r.phase, r.contact);
+  if (r.toA && r.a->collider && r.b->collider) {
+    Dispatch(*r.a, *r.b, r.phase, r.contact);
+    OweGatedStays(*r.a->body, r.key, r.contact);
+  }
+  if (r.toB && r.a->collider && r.b->collider) {
+    Dispatch(*r.b, *r.a, r.phase, r.contact);
+    OweGatedStays(*r.b->body, r.key, r.contact);
+  }
+}
+
+// An end may undo what the stays of the object's other overlaps did for a gated listener (a flag that
+// two of its colliders' overlaps set and either's end clears): each of those owes it one stay again,
+// listed as a first one at the next listing.
+void Impl::OweGatedStays(const BodyNode& body, std::uint64_t endedKey, bool contact) {
+  bool gatedListener = false;
+  for (const Component* c : body.listeners.of[contact ? Listeners::ContactStay : Listeners::OverlapStay])
+    gatedListener |= c->StaysGate() != 0;
+  if (!gatedListener) return;
+  StayList& stays = contact ? contactStays : overlapStays;
+  auto owe = [&](PairNode& q) {
+    if (q.key == endedKey || q.dead || !q.touching || !q.gatedFirstListed) return;  // a first one is due anyway
+    q.owesGatedStay = true;
+    stays.Changed(q.key);
+  };
+  if (contact) {
+    for (PairNode* q : contactsTouching)
+      if (q->a->body == &body || q->b->body == &body) owe(*q);
+  } else {
+    for (const ColliderNode* c : body.colliders)
+      for (PairNode* q : c->pairs) owe(*q);
+  }
 }
 
 void Impl::SendTouching(PairNode& p, bool contact) {

@@ -115,6 +115,9 @@ struct PairNode {
   // The listing (Impl::listing) that first listed the pair's gated listeners since its begin: that
   // listing puts them in the open part, so that they hear one stay of the pair; 0 for none yet.
   std::uint32_t gatedFirstListed = 0;
+  // An end heard by a gated listener of either side's object since: it owes the listener one stay of
+  // this overlap again (see Impl::OweGatedStays).
+  bool owesGatedStay = false;
 };
 
 enum class Phase { Begin, Stay, End };
@@ -368,6 +371,7 @@ struct Impl {
   void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
   void Send(Report& r);
+  void OweGatedStays(const BodyNode& body, std::uint64_t endedKey, bool contact);
   void SendPair(PairNode& p, Phase phase, bool contact);
   // A touching pair's report of this step: its begin while no side has heard one, else a stay.
   void SendTouching(PairNode& p, bool contact);

@@ -404,12 +404,13 @@ TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A stay B", "A stay C"}));
   c.Object().transform.SetPosition(Vec2{9, 0});
   Step(3);
-  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C"}));
+  // An end owes the object's other overlaps one stay again.
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C", "A stay B"}));
   c.Object().transform.SetPosition(Vec2{1.2f, 0});  // a new overlap: one stay of it again
   Step(3);
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C"}));
   EXPECT_EQ(Count("B stay A"), 15);
-  EXPECT_EQ(once.stays, 2) << "its first stay, and the one after a component came";
+  EXPECT_EQ(once.stays, 3) << "its first stay, the one after a component came, and the one A's end of C owed its pair";
 }
 
 // One stay of each overlap, however the pair comes to be listed: an overlap that ends and begins again
@@ -424,7 +425,7 @@ TEST_F(PhysicsTest, AGatedListenerHearsOneStayOfEachNewOverlap) {
   log.clear();
   c.Object().transform.SetPosition(Vec2{1.55f, 0});
   Step(3);
-  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C"}));
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C", "A stay B"}));
   c.Object().transform.SetPosition(Vec2{1.2f, 0});
   Step(4);
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C"}));
@@ -437,6 +438,35 @@ TEST_F(PhysicsTest, AGatedListenerHearsOneStayOfEachNewOverlap) {
   Step(4);
   // The open part (where the first stay of C is) goes out before the gated one.
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C", "A stay B"}));
+}
+
+// Set by a stay with any object named "Drawer", cleared by the end of any: the flag two overlaps keep.
+class DrawerArrival : public engine::Component {
+ public:
+  bool arrived = false;
+  void OnOverlapStay(Collider2D& other) override {
+    if (other.Object().Name() == "Drawer") arrived = true;
+  }
+  void OnOverlapEnd(Collider2D& other) override {
+    if (other.Object().Name() == "Drawer") arrived = false;
+  }
+};
+
+// One overlap's end clears what the object's other overlaps' stays set: those owe it a stay again, so
+// the flag is back at the next step while the other overlap goes on.
+TEST_F(PhysicsTest, AnEndOwesTheOtherOverlapsOfItsObjectAStayAgain) {
+  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
+  Box("Drawer", {0, 1.2f}, {1, 1}, false);
+  auto& second = Box("Drawer", {1.2f, 0}, {1, 1}, false);
+  auto& arrival = a.Object().AddComponent<DrawerArrival>();
+  a.Object().HearOneStayOfEachOverlap(arrival);
+  Step(4);
+  ASSERT_TRUE(arrival.arrived);
+  second.Object().transform.SetPosition(Vec2{9, 0});
+  Step(2);
+  EXPECT_TRUE(arrival.arrived) << "the first drawer still overlaps";
+  Step(2);
+  EXPECT_TRUE(arrival.arrived);
 }
 
 // The counter moved by a hook in the middle of a step: the gated listener hears that step's stays (the
