@@ -768,18 +768,21 @@ void Impl::Send(Report& r) {
   if (r.phase != Phase::End) return SendPair(*r.pair, r.phase, r.contact);
   if (r.toA && r.a->collider && r.b->collider) {
     Dispatch(*r.a, *r.b, r.phase, r.contact);
-    OweGatedStays(*r.a->body, r.key, r.contact);
+    OweGatedStays(*r.a, *r.b, r.key, r.contact);
   }
   if (r.toB && r.a->collider && r.b->collider) {
     Dispatch(*r.b, *r.a, r.phase, r.contact);
-    OweGatedStays(*r.b->body, r.key, r.contact);
+    OweGatedStays(*r.b, *r.a, r.key, r.contact);
   }
 }
 
-// An end may undo what the stays of the object's other overlaps did for a gated listener (a flag that
-// two of its colliders' overlaps set and either's end clears): each of those owes it one stay again,
-// listed as a first one at the next listing.
-void Impl::OweGatedStays(const BodyNode& body, std::uint64_t endedKey, bool contact) {
+// An end with `other` may undo what the stays of the object's other overlaps with that same collider did
+// for a gated listener (an object of two colliders both over `other`: one's end clears the flag or the
+// cover that the other's stays keep): each of those overlaps owes it one stay again, listed as a first
+// one at the next listing. An object of one collider has no such overlap.
+void Impl::OweGatedStays(const ColliderNode& self, const ColliderNode& other, std::uint64_t endedKey, bool contact) {
+  const BodyNode& body = *self.body;
+  if (body.colliders.size() < 2) return;
   bool gatedListener = false;
   for (const Component* c : body.listeners.of[contact ? Listeners::ContactStay : Listeners::OverlapStay])
     gatedListener |= c->StaysGate() != 0;
@@ -787,15 +790,15 @@ void Impl::OweGatedStays(const BodyNode& body, std::uint64_t endedKey, bool cont
   StayList& stays = contact ? contactStays : overlapStays;
   auto owe = [&](PairNode& q) {
     if (q.key == endedKey || q.dead || !q.touching || !q.gatedFirstListed) return;  // a first one is due anyway
+    if (q.a != &other && q.b != &other) return;  // (a contact pair of someone else)
+    if (q.a->body != &body && q.b->body != &body) return;
     q.owesGatedStay = true;
     stays.Changed(q.key);
   };
   if (contact) {
-    for (PairNode* q : contactsTouching)
-      if (q->a->body == &body || q->b->body == &body) owe(*q);
+    for (PairNode* q : contactsTouching) owe(*q);
   } else {
-    for (const ColliderNode* c : body.colliders)
-      for (PairNode* q : c->pairs) owe(*q);
+    for (PairNode* q : other.pairs) owe(*q);
   }
 }
 

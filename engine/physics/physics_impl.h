@@ -371,7 +371,7 @@ struct Impl {
   void DeliverTouchingFrom(const std::vector<PairNode*>& list, std::size_t from);
   void Dispatch(ColliderNode& self, ColliderNode& other, Phase phase, bool contact);
   void Send(Report& r);
-  void OweGatedStays(const BodyNode& body, std::uint64_t endedKey, bool contact);
+  void OweGatedStays(const ColliderNode& self, const ColliderNode& other, std::uint64_t endedKey, bool contact);
   void SendPair(PairNode& p, Phase phase, bool contact);
   // A touching pair's report of this step: its begin while no side has heard one, else a stay.
   void SendTouching(PairNode& p, bool contact);

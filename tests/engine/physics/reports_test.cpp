@@ -404,13 +404,12 @@ TEST_F(PhysicsTest, StaysBehindAGateComeOnlyInStepsAfterItsCounterMoved) {
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A stay B", "A stay C"}));
   c.Object().transform.SetPosition(Vec2{9, 0});
   Step(3);
-  // An end owes the object's other overlaps one stay again.
-  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C", "A stay B"}));
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C"}));
   c.Object().transform.SetPosition(Vec2{1.2f, 0});  // a new overlap: one stay of it again
   Step(3);
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C"}));
   EXPECT_EQ(Count("B stay A"), 15);
-  EXPECT_EQ(once.stays, 3) << "its first stay, the one after a component came, and the one A's end of C owed its pair";
+  EXPECT_EQ(once.stays, 2) << "its first stay, and the one after a component came";
 }
 
 // One stay of each overlap, however the pair comes to be listed: an overlap that ends and begins again
@@ -425,7 +424,7 @@ TEST_F(PhysicsTest, AGatedListenerHearsOneStayOfEachNewOverlap) {
   log.clear();
   c.Object().transform.SetPosition(Vec2{1.55f, 0});
   Step(3);
-  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C", "A stay B"}));
+  EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A end C"}));
   c.Object().transform.SetPosition(Vec2{1.2f, 0});
   Step(4);
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C"}));
@@ -440,32 +439,40 @@ TEST_F(PhysicsTest, AGatedListenerHearsOneStayOfEachNewOverlap) {
   EXPECT_EQ(TakeHeardBy(log, "A"), (std::vector<std::string>{"A begin C", "A stay C", "A stay B"}));
 }
 
-// Set by a stay with any object named "Drawer", cleared by the end of any: the flag two overlaps keep.
-class DrawerArrival : public engine::Component {
+// Set by a stay with one collider, cleared by its end: the flag an object of two colliders over that
+// collider keeps with both overlaps.
+class ArrivalAt : public engine::Component {
  public:
+  Collider2D* at = nullptr;
   bool arrived = false;
   void OnOverlapStay(Collider2D& other) override {
-    if (other.Object().Name() == "Drawer") arrived = true;
+    if (&other == at) arrived = true;
   }
   void OnOverlapEnd(Collider2D& other) override {
-    if (other.Object().Name() == "Drawer") arrived = false;
+    if (&other == at) arrived = false;
   }
 };
 
-// One overlap's end clears what the object's other overlaps' stays set: those owe it a stay again, so
-// the flag is back at the next step while the other overlap goes on.
-TEST_F(PhysicsTest, AnEndOwesTheOtherOverlapsOfItsObjectAStayAgain) {
-  auto& a = Box("A", {0, 0}, {2, 2}, true, Body::Kinematic);
-  Box("Drawer", {0, 1.2f}, {1, 1}, false);
-  auto& second = Box("Drawer", {1.2f, 0}, {1, 1}, false);
-  auto& arrival = a.Object().AddComponent<DrawerArrival>();
+// The end of one of two overlaps with the same collider clears what the other's stays set: the other
+// owes the gated listener a stay again, so the flag is back at once while that overlap goes on.
+TEST_F(PhysicsTest, AnEndOwesTheObjectsOtherOverlapsWithThatColliderAStayAgain) {
+  auto& a = Box("A", {0, 0}, {4, 4}, true, Body::Kinematic);
+  auto& small = a.Object().AddComponent<BoxCollider2D>();
+  small.SetSize({1, 1});
+  small.SetOffset({1.5f, 0});
+  small.SetIsTrigger(true);
+  auto& o = Box("O", {1.5f, 0}, {1, 1}, false);
+  auto& arrival = a.Object().AddComponent<ArrivalAt>();
+  arrival.at = &o;
   a.Object().HearOneStayOfEachOverlap(arrival);
   Step(4);
   ASSERT_TRUE(arrival.arrived);
-  second.Object().transform.SetPosition(Vec2{9, 0});
-  Step(2);
-  EXPECT_TRUE(arrival.arrived) << "the first drawer still overlaps";
-  Step(2);
+  ASSERT_EQ(Count("A begin O"), 2);
+  o.Object().transform.SetPosition(Vec2{-1.5f, 0});  // out of the small box, still in the large one
+  Step();
+  ASSERT_EQ(Count("A end O"), 1);
+  EXPECT_TRUE(arrival.arrived) << "the large box still overlaps O";
+  Step(3);
   EXPECT_TRUE(arrival.arrived);
 }
 
