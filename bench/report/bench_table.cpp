@@ -223,10 +223,14 @@ int main(int argc, char** argv) {
   for (int n : {100, 5000}) {
     std::string run = "delivery/" + std::to_string(n);
     std::string at = " (" + std::to_string(n) + " objects)";
+    // The step's own rows are read from `delivery`, the rows of the step with a draw order changed before
+    // it from `delivery_orders_moving`.
+    std::string moving = "delivery_orders_moving/" + std::to_string(n);
     auto ms3 = [&](const std::string& name, const std::string& figure, std::optional<double> goal = std::nullopt,
-                   const std::string& goalText = "") {
-      t.Spread(figure + at, Scale(Counter(r, run, name + "_min_us"), 1e-3), Scale(Counter(r, run, name + "_p50_us"), 1e-3),
-               Scale(Counter(r, run, name + "_max_us"), 1e-3), "ms", goal, goalText);
+                   const std::string& goalText = "", const std::string& from = "") {
+      const std::string& b = from.empty() ? run : from;
+      t.Spread(figure + at, Scale(Counter(r, b, name + "_min_us"), 1e-3), Scale(Counter(r, b, name + "_p50_us"), 1e-3),
+               Scale(Counter(r, b, name + "_max_us"), 1e-3), "ms", goal, goalText);
     };
     if (n == 5000)
       ms3("engine_step", "physics step with delivery", 0.5, "<= 0.5 ms");
@@ -239,10 +243,7 @@ int main(int argc, char** argv) {
     t.Row("touching pairs delivered a stay per step" + at, Counter(r, run, "stay_reports_per_step"), "");
     // The same step with a draw order changed before it: the listeners waiting on draw orders hear
     // every stay (the most a step costs while no component comes or goes).
-    std::string moving = "delivery_orders_moving/" + std::to_string(n);
-    t.Spread("physics step with delivery, a draw order changed before each step" + at,
-             Scale(Counter(r, moving, "engine_step_min_us"), 1e-3), Scale(Counter(r, moving, "engine_step_p50_us"), 1e-3),
-             Scale(Counter(r, moving, "engine_step_max_us"), 1e-3), "ms");
+    ms3("engine_step", "physics step with delivery, a draw order changed before each step", std::nullopt, "", moving);
     t.Spread("  its ratio to the delivery floor" + at, Counter(r, moving, "ratio_min"), Counter(r, moving, "ratio_p50"),
              Counter(r, moving, "ratio_max"), "x");
   }

@@ -148,14 +148,16 @@ class SceneObject {
   // built from the hook masks see it as a change of components.
   void HearStaysFrom(Component& c, std::uint32_t layers);
   // For a component whose stay hooks, once they have heard one stay of an overlap, answer the same way
-  // until `changes` moves or a component comes or goes anywhere (ComponentsEpoch): the engine calls them
+  // until `changes` moves or a component comes or goes anywhere (ComponentsEpoch). The engine calls them
   // for one stay of each overlap (at the step after its begin, or soon after), again for one stay of each
   // of the object's other overlaps with a collider after its overlap with that collider ended (an object
-  // of several colliders: the end may undo what the others' stays did), and then may leave out their
-  // stays while neither has happened since the last step whose stays all went out (a step that delivers
-  // some of them pair by pair, or in which either moves, is not such a step). Begins and ends come as
-  // always. A component whose end with one collider undoes what stays with another did is not for this. `changes` lives as long as the process (the engine keeps its address and reads it
-  // every step), and a process has at most kMostStayGates such counters. Lists built from the hook masks see it as a change of components.
+  // of several colliders: the end may undo what the others' stays did), and otherwise may leave out
+  // their stays while neither has happened since the last step whose stays all went out (a step that
+  // delivers some of them pair by pair, or in which either moves, is not such a step). Begins and ends
+  // come as always. Not for a component whose end with one collider undoes what stays with another did.
+  // `changes` lives as long as the process (the engine keeps its address and reads it every step); a
+  // process has at most kMostStayGates such counters. Lists built from the hook masks see it as a change
+  // of components.
   void HearStaysOnChangeOf(Component& c, const std::uint64_t& changes);
   // For a component whose stay hooks answer each overlap the same way from its first stay on, whatever
   // else changes but its components: HearStaysOnChangeOf with a counter that never moves.

@@ -489,17 +489,25 @@ void CopyEntries(const StayList::Entry* from, const StayList::Entry* to, std::ve
 
 // Flattens the step's stays from every touching pair into both parts, if each pair is in its stays or
 // owed its begin and every listener is settled.
-template <bool contact>
-bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays) {
+void Impl::BeginListing(StayList& stays) {
   ++listing;
   listedAgain = &stays.again;
   stays.again.clear();
+}
+
+void Impl::EndListing(StayList& stays) {
+  for (std::uint64_t key : stays.again) stays.Changed(key);
+}
+
+template <bool contact>
+bool Impl::BuildStays(const std::vector<PairNode*>& list, StayList& stays) {
+  BeginListing(stays);
   if (!BuildPart<contact>(list, stays, stays.open, false) || !BuildPart<contact>(list, stays, stays.gated, true))
     return false;
   stays.epoch = SceneObject::ComponentsEpoch();
   stays.patchable = true;
   stays.changed.clear();
-  for (std::uint64_t key : stays.again) stays.Changed(key);
+  EndListing(stays);
   return true;
 }
 
@@ -562,14 +570,12 @@ bool Impl::PatchStays(const std::vector<PairNode*>& list, StayList& stays) {
   std::vector<std::uint64_t>& keys = stays.changed;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  ++listing;
-  listedAgain = &stays.again;
-  stays.again.clear();
+  BeginListing(stays);
   if (!PatchPart<contact>(list, keys, stays.epoch, stays.open, false) ||
       !PatchPart<contact>(list, keys, stays.epoch, stays.gated, true))
     return false;
   keys.clear();
-  for (std::uint64_t key : stays.again) stays.Changed(key);
+  EndListing(stays);
   return true;
 }
 
@@ -599,34 +605,27 @@ bool Impl::PatchPart(const std::vector<PairNode*>& list, const std::vector<std::
   return true;
 }
 
+DueGates::DueGates(const StayList& stays, std::uint64_t epoch) : heard(stays.gatesHeard.data()) {
+  for (std::size_t g = 1; g <= stays.gatesHeard.size(); ++g) {
+    const auto gate = static_cast<std::uint8_t>(g);
+    if (stays.gatesEpoch != epoch || SceneObject::StayGateCounter(gate) != heard[g - 1]) open |= std::uint64_t{1} << g;
+    else if (!SceneObject::StayGateNeverMoves(gate)) watched |= std::uint64_t{1} << g;
+  }
+}
+
 // Calls a part's entries from `e` until the end or until a hook changed something, and returns where it
 // stopped (the entry whose call made the change, or `end`). In the gated part only the entries that are
 // due are called: their gate's counter or the components epoch has moved since the last step whose gated
-// entries all went out began. The counters are read as each entry comes, so one moved by a call of this
-// step makes the rest of that gate's entries due (and all of them at the next step). With `fetchAhead`,
-// the memory the coming calls start from (their component, the collider they are given, its object) is
-// asked for a few entries early: in a large scene those sit outside the caches and every call would
-// otherwise wait for them in turn. A small scene's are in the caches already, and its loop does without
-// the extra instructions.
+// entries all went out began (DueGates). With `fetchAhead`, the memory the coming calls start from
+// (their component, the collider they are given, its object) is asked for a few entries early: in a
+// large scene those sit outside the caches and every call would otherwise wait for them in turn. A small
+// scene's are in the caches already, and its loop does without the extra instructions.
 template <bool contact, bool fetchAhead, bool gatedPart>
 const StayList::Entry* Impl::RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* e,
-                                      const StayList::Entry* end, std::uint64_t epoch) {
-  // A gate open as the run begins stays open to its end (`heard` holds still meanwhile), and one whose
-  // counter never moves stays closed: their entries cost a bit test. Another closed one's counter is
-  // read at each of its entries.
-  const std::uint64_t* const heard = stays.gatesHeard.data();
-  std::uint64_t openGates = 0, watchedGates = 0;  // bit g: gate g
-  if constexpr (gatedPart) {
-    for (std::size_t g = 1; g <= stays.gatesHeard.size(); ++g) {
-      const std::uint64_t& counter = SceneObject::StayGateCounter(static_cast<std::uint8_t>(g));
-      if (stays.gatesEpoch != epoch || counter != heard[g - 1]) openGates |= std::uint64_t{1} << g;
-      else if (!SceneObject::StayGateNeverMoves(static_cast<std::uint8_t>(g))) watchedGates |= std::uint64_t{1} << g;
-    }
-  }
-  auto due = [openGates, watchedGates, heard](const StayList::Entry& x) {
+                                      const StayList::Entry* end, std::uint64_t epoch, DueGates gates) {
+  auto due = [gates](const StayList::Entry& x) {
     if constexpr (!gatedPart) return true;
-    return ((openGates >> x.gate) & 1) ||
-           (((watchedGates >> x.gate) & 1) && SceneObject::StayGateCounter(x.gate) != heard[x.gate - 1]);
+    return gates.Due(x);
   };
   // Entries ahead: the first reads, the other object they lead to, that object's component list.
   constexpr std::ptrdiff_t far = 12, mid = 8, near = 4;
@@ -656,25 +655,18 @@ const StayList::Entry* Impl::RunStays(const std::vector<PairNode*>& list, StayLi
 
 template <bool contact, bool gatedPart>
 const StayList::Entry* Impl::RunPart(const std::vector<PairNode*>& list, StayList& stays, const StayList::Part& part,
-                                     std::uint64_t epoch) {
-  return part.count >= kFetchAheadEntries ? RunStays<contact, true, gatedPart>(list, stays, part.begin(), part.end(), epoch)
-                                          : RunStays<contact, false, gatedPart>(list, stays, part.begin(), part.end(), epoch);
-}
-
-bool Impl::GatesDue(const StayList& stays, std::uint64_t epoch) {
-  if (stays.gatesEpoch != epoch) return true;
-  for (std::size_t g = 0; g < stays.gatesHeard.size(); ++g)
-    if (SceneObject::StayGateCounter(static_cast<std::uint8_t>(g + 1)) != stays.gatesHeard[g]) return true;
-  return false;
+                                     std::uint64_t epoch, DueGates due) {
+  return part.count >= kFetchAheadEntries
+             ? RunStays<contact, true, gatedPart>(list, stays, part.begin(), part.end(), epoch, due)
+             : RunStays<contact, false, gatedPart>(list, stays, part.begin(), part.end(), epoch, due);
 }
 
 template <bool contact>
 void Impl::CallGatedChecked(const std::vector<PairNode*>& list, const StayList& stays, const StayList::Entry* e,
                             const StayList::Entry* end, std::uint64_t epoch, auto skip) {
-  const bool allDue = stays.gatesEpoch != epoch;
+  const DueGates gates(stays, epoch);
   for (; e != end; ++e) {
-    if (skip(*e)) continue;
-    if (!allDue && SceneObject::StayGateCounter(e->gate) == stays.gatesHeard[e->gate - 1]) continue;
+    if (skip(*e) || !gates.Due(*e)) continue;
     const std::size_t place = PlaceOf(list, e->key);
     if (place == list.size() || list[place]->key != e->key) continue;
     PairNode& p = *list[place];
@@ -713,10 +705,14 @@ void Impl::DeliverTouching(const std::vector<PairNode*>& list, StayList& stays, 
   stays.gatesAtStart.resize(gates);
   for (std::size_t g = 0; g < gates; ++g)
     stays.gatesAtStart[g] = SceneObject::StayGateCounter(static_cast<std::uint8_t>(g + 1));
-  const StayList::Entry* e = RunPart<contact, false>(list, stays, stays.open, epoch);
+  const StayList::Entry* e = RunPart<contact, false>(list, stays, stays.open, epoch, DueGates());
   if (e == stays.open.end()) {
-    if (stays.gated.count && GatesDue(stays, epoch)) {
-      const StayList::Entry* g = RunPart<contact, true>(list, stays, stays.gated, epoch);
+    // The gates are taken after the open part's calls, which may have moved a counter. With no gate
+    // open, no gated call can open one.
+    if (stays.gated.count) {
+      const DueGates due(stays, epoch);
+      const StayList::Entry* g = due.open ? RunPart<contact, true>(list, stays, stays.gated, epoch, due)
+                                          : stays.gated.end();
       if (g != stays.gated.end()) {
         FinishGatedAfter<contact>(list, stays, g, epoch);
         --delivering;

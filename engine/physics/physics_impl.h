@@ -115,8 +115,8 @@ struct PairNode {
   // The listing (Impl::listing) that first listed the pair's gated listeners since its begin: that
   // listing puts them in the open part, so that they hear one stay of the pair; 0 for none yet.
   std::uint32_t gatedFirstListed = 0;
-  // An end heard by a gated listener of either side's object since: it owes the listener one stay of
-  // this overlap again (see Impl::OweGatedStays).
+  // An end since of another overlap of either side's object with the same collider: the pair owes that
+  // object's gated listeners one stay again (see Impl::OweGatedStays).
   bool owesGatedStay = false;
 };
 
@@ -173,6 +173,21 @@ struct StayList {
   void Invalidate() {
     patchable = false;
     changed.clear();
+  }
+};
+
+// Which entries of a stay list's gated part are due, as a run of it begins: a gate open then stays open
+// to the run's end (the counters heard hold still meanwhile), and one whose counter never moves stays
+// closed, both told by a bit; another closed gate's counter is read at each of its entries, so one moved
+// by a call of the run makes the rest of that gate's entries due.
+struct DueGates {
+  std::uint64_t open = 0, watched = 0;  // bit g: gate g
+  const std::uint64_t* heard = nullptr;
+  DueGates() = default;  // none open (for the open part, which does not ask)
+  DueGates(const StayList& stays, std::uint64_t epoch);
+  bool Due(const StayList::Entry& x) const {
+    return ((open >> x.gate) & 1) ||
+           (((watched >> x.gate) & 1) && SceneObject::StayGateCounter(x.gate) != heard[x.gate - 1]);
   }
 };
 
@@ -351,14 +366,18 @@ struct Impl {
   // the extra instructions cost more than they save (paired runs at 1,000 objects).
   static constexpr std::size_t kFetchAheadEntries = 8192;
   static constexpr std::size_t kFetchAheadBodies = 2048;
+  // Starts and ends a build or patch of `stays` (the pairs whose gated listeners it puts in the open
+  // part are listed again at the next step).
+  void BeginListing(StayList& stays);
+  void EndListing(StayList& stays);
+  // `due` is read in the gated part only (the open part's entries are all due); it is taken by value,
+  // so the loop keeps it in registers across its calls.
   template <bool contact, bool fetchAhead, bool gatedPart>
   const StayList::Entry* RunStays(const std::vector<PairNode*>& list, StayList& stays, const StayList::Entry* from,
-                                 const StayList::Entry* end, std::uint64_t epoch);
+                                 const StayList::Entry* end, std::uint64_t epoch, DueGates due);
   template <bool contact, bool gatedPart>
   const StayList::Entry* RunPart(const std::vector<PairNode*>& list, StayList& stays, const StayList::Part& part,
-                                 std::uint64_t epoch);
-  // Whether the gated entries of the part are due now (any of them).
-  static bool GatesDue(const StayList& stays, std::uint64_t epoch);
+                                 std::uint64_t epoch, DueGates due);
   // After a hook changed something: the gated entries from `e` to `end` that are due and that `skip`
   // lets through, each called as its pair is now (the pair found by key, its colliders checked).
   template <bool contact>

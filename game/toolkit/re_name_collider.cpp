@@ -5,22 +5,22 @@
 #include "engine/core/scene_object.h"
 #include "engine/scene/type_registry.h"
 
+// A stay's answer follows from the two draw orders, the other's renderer and layer, `children` and
+// whether the other is listed already; `children` is set by the scene and the list changes only by these
+// hooks. So with no draw order changed anywhere and no component come or gone, a stay would answer as the
+// last one did, and the engine leaves it out (code that edited `children` or the list got through
+// GetCollidingObjects while an overlap goes on would be followed at the next change of a draw order).
 void ReNameCollider::OnCreate() {
   myRenderer = Object().GetComponent<engine::SpriteRenderer>();
   nameCurr = Object().Name();
   HearStaysOfTargetLayers();
+  Object().HearStaysOnChangeOf(*this, engine::DrawOrder::Version());
 }
 
-// Stays from objects outside the target layers are ignored, so the engine need not send them at all. A
-// stay's answer follows from the two draw orders, the other's renderer and layer, `children` and whether
-// the other is listed already; `children` is set by the scene and the list changes only by these hooks.
-// So with no draw order changed anywhere and no component come or gone, a stay would answer as the last
-// one did, and the engine leaves it out (code that edited `children` or the list got through
-// GetCollidingObjects while an overlap goes on would be followed at the next change of a draw order).
+// Stays from objects outside the target layers are ignored, so the engine need not send them at all.
 void ReNameCollider::HearStaysOfTargetLayers() {
   heardLayers = targetLayerMask;
   Object().HearStaysFrom(*this, heardLayers);
-  Object().HearStaysOnChangeOf(*this, engine::DrawOrder::Version());
 }
 
 void ReNameCollider::OnUpdate() {
