@@ -128,7 +128,8 @@ enum class Phase { Begin, Stay, End };
 // object's components and every body stay as they were, so a steady step's stays cost one call each
 // and a pair without listeners costs nothing. When pairs begin or end, or have their begin, only their
 // keys' entries are made again (see Impl::PatchStays). Nothing changes the list while its calls run: a
-// step that a hook runs inside another's delivery goes the careful way.
+// step that a hook runs inside another's delivery goes the careful way. The listeners behind a stay gate
+// lie in a part of their own, in the same order, called after the open part and only when due.
 struct StayList {
   struct Entry {
     Component* listener;  // null for a pair owed its begin at the build: it goes the careful way
